@@ -1,0 +1,35 @@
+#pragma once
+// Slots that scene objects and components live in. A handle names a slot and
+// the generation it was made for; when the object is destroyed the slot's
+// generation moves on, so every old handle reads as none.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace zirna {
+
+class Object;
+
+class SlotTable {
+ public:
+  struct Slot {
+    Object* ptr = nullptr;
+    uint32_t gen = 1;
+  };
+
+  uint32_t add(Object* obj);
+  void remove(uint32_t index);
+  Object* get(uint32_t index, uint32_t gen) const {
+    if (index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[index];
+    return s.gen == gen ? s.ptr : nullptr;
+  }
+  uint32_t gen(uint32_t index) const { return slots_[index].gen; }
+  size_t live() const { return slots_.size() - free_.size(); }
+
+ private:
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> free_;
+};
+
+}  // namespace zirna

@@ -1,0 +1,27 @@
+#pragma once
+// An engine facility that takes part in the frame (physics, navigation,
+// animation, audio, rendering...). The world calls it at fixed points.
+#include <nlohmann/json.hpp>
+
+#include "platform/core/MathUtil.h"
+
+namespace zirna {
+
+class GameObject;
+
+class System {
+ public:
+  virtual ~System() = default;
+  // After the fixed-step calls of components: the physics step and its calls.
+  virtual void fixedStep(float /*dt*/) {}
+  // After per-frame calls and the resumption of sequences, before late calls.
+  virtual void update(float /*dt*/) {}
+  // After late calls.
+  virtual void render() {}
+  // The scene's "settings" block, when a scene has finished loading.
+  virtual void sceneLoaded(const nlohmann::ordered_json& /*settings*/) {}
+  // Where a script's look_at aims for this object (a collider's centre).
+  virtual bool aimPoint(const GameObject& /*obj*/, Vec3& /*out*/) const { return false; }
+};
+
+}  // namespace zirna

@@ -1,0 +1,710 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+#include "platform/scene/AssetLibrary.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace zirna {
+
+namespace {
+constexpr float kMaxDelta = 1.0f / 3.0f;  // a long hitch is not replayed in full
+}
+
+World::World(ClassRegistry& registry, WorldOptions options)
+    : registry_(registry), scheduler_(*this), random_(options.seed) {
+  assets_ = std::make_unique<AssetLibrary>(options.assetDir);
+  resources_ = std::make_unique<Resources>(*this);
+  logOut_ = [](bool error, const std::string& line) {
+    (error ? std::cerr : std::cout) << line << '\n';
+  };
+}
+
+World::~World() {
+  // Objects go before the scheduler so their sequences are ended first; no
+  // lifecycle calls run while the world itself is going away.
+  for (auto& o : objects_)
+    for (auto& c : o->components_) scheduler_.stopAll(*c);
+  resources_.reset();
+  objects_.clear();
+}
+
+// --- log ---------------------------------------------------------------------
+
+void World::log(const std::string& line) {
+  if (logOut_) logOut_(false, line);
+  if (trace_) trace_->event("log", nlohmann::ordered_json{{"msg", line}});
+}
+
+void World::logError(const std::string& line) {
+  if (logOut_) logOut_(true, line);
+  if (trace_) trace_->event("error", nlohmann::ordered_json{{"msg", line}});
+}
+
+void World::reportCallError(const Component* c, const std::string& call, std::exception_ptr e) {
+  std::string where = c ? c->className() + "." + call + " on \"" + pathOf(&c->gameObject()) + "\"" : call;
+  try {
+    std::rethrow_exception(e);
+  } catch (const NullRefError& err) {
+    logError(std::string(err.what()) + " in " + where);
+  } catch (const std::exception& err) {
+    logError(std::string("error in ") + where + ": " + err.what());
+  } catch (...) {
+    logError("unknown error in " + where);
+  }
+}
+
+template <class F>
+void World::guard(Component* c, const char* call, F&& f) {
+  try {
+    f();
+  } catch (...) {
+    reportCallError(c, call, std::current_exception());
+  }
+}
+
+// --- hook lists --------------------------------------------------------------
+
+void World::HookList::add(Component* c, int32_t& index) {
+  if (index >= 0) return;
+  index = static_cast<int32_t>(items.size());
+  items.push_back(c);
+}
+
+void World::HookList::remove(int32_t& index) {
+  if (index < 0) return;
+  items[static_cast<size_t>(index)] = nullptr;
+  index = -1;
+  ++holes;
+}
+
+void World::HookList::compact(int which) {
+  if (holes == 0) return;
+  size_t w = 0;
+  for (size_t r = 0; r < items.size(); ++r) {
+    if (Component* c = items[r]) {
+      items[w] = c;
+      c->listIndex_[which] = static_cast<int32_t>(w);
+      ++w;
+    }
+  }
+  items.resize(w);
+  holes = 0;
+}
+
+// --- creation ------------------------------------------------------------------
+
+GameObject* World::newDetached(std::string name) {
+  auto obj = std::make_unique<GameObject>(std::move(name));
+  GameObject* p = obj.get();
+  p->world_ = this;
+  p->slot_ = slots_.add(p);
+  p->gen_ = slots_.gen(p->slot_);
+  p->ownerIndex_ = objects_.size();
+  objects_.push_back(std::move(obj));
+  return p;
+}
+
+Component* World::newComponent(GameObject& obj, const ClassInfo& cls) {
+  if (!cls.factory) throw std::logic_error("class has no factory: " + cls.name);
+  std::unique_ptr<Component> c = cls.factory();
+  c->world_ = this;
+  c->go_ = &obj;
+  c->class_ = &cls;
+  c->slot_ = slots_.add(c.get());
+  c->gen_ = slots_.gen(c->slot_);
+  Component* p = c.get();
+  obj.components_.push_back(std::move(c));
+  return p;
+}
+
+GameObject* World::createObject(std::string name, GameObject* parent) {
+  GameObject* o = newDetached(std::move(name));
+  attach(*o, parent);
+  return o;
+}
+
+Component* World::addComponent(GameObject& obj, const ClassInfo& cls) {
+  Component* c = newComponent(obj, cls);
+  if (obj.activeInHierarchy()) activateComponent(*c);
+  return c;
+}
+
+void World::attach(GameObject& obj, GameObject* parent) {
+  obj.inScene_ = true;
+  if (parent) {
+    obj.parent_ = parent;
+    parent->children_.push_back(&obj);
+  } else {
+    obj.parent_ = nullptr;
+    roots_.push_back(&obj);
+  }
+  obj.transform_.markDirty();
+  std::vector<GameObject*> tree;
+  collect(obj, tree);
+  for (GameObject* o : tree) o->inScene_ = true;
+  bool parentActive = parent ? parent->activeInHierarchy() : true;
+  refreshActive(obj, parentActive && obj.activeSelf());
+}
+
+void World::collect(GameObject& obj, std::vector<GameObject*>& out) {
+  out.push_back(&obj);
+  for (GameObject* c : obj.children_) collect(*c, out);
+}
+
+void World::keep(GameObject& obj) {
+  if (obj.parent_) {
+    logError("only a top-level object can be kept across scenes: \"" + pathOf(&obj) + "\"");
+    return;
+  }
+  if (obj.kept_) return;
+  auto it = std::find(roots_.begin(), roots_.end(), &obj);
+  if (it != roots_.end()) roots_.erase(it);
+  keptRoots_.push_back(&obj);
+  std::vector<GameObject*> tree;
+  collect(obj, tree);
+  for (GameObject* o : tree) o->kept_ = true;
+}
+
+// --- activation ----------------------------------------------------------------
+
+void World::setActive(GameObject& obj, bool on) {
+  if (obj.activeSelf_ == on) return;
+  obj.activeSelf_ = on;
+  if (trace_) traceActive(obj);
+  if (!obj.inScene_) return;
+  bool parentActive = obj.parent_ ? obj.parent_->activeInHierarchy_ : true;
+  refreshActive(obj, parentActive && on);
+}
+
+void World::traceActive(GameObject& obj) {
+  if (!obj.inScene_) return;
+  trace_->event("active", nlohmann::ordered_json{{"object", pathOf(&obj)}, {"value", obj.activeSelf_}});
+}
+
+void World::refreshActive(GameObject& obj, bool active) {
+  if (obj.activeInHierarchy_ == active) return;
+  if (obj.destroyPending_ && active) return;
+  obj.activeInHierarchy_ = active;
+  // Components may add or remove components while being called: index, not iterators.
+  for (size_t i = 0; i < obj.components_.size(); ++i) {
+    Component& c = *obj.components_[i];
+    if (c.destroyPending_) continue;
+    if (active) {
+      if (obj.activeInHierarchy_) activateComponent(c);
+    } else {
+      if (c.live_) disableComponent(c);
+      scheduler_.stopAll(c);
+    }
+  }
+  for (size_t i = 0; i < obj.children_.size(); ++i) {
+    GameObject* ch = obj.children_[i];
+    refreshActive(*ch, obj.activeInHierarchy_ && ch->activeSelf_);
+  }
+}
+
+void World::activateComponent(Component& c) {
+  if (!c.created_) {
+    c.created_ = true;
+    if (c.class_->has(kHookCreate)) guard(&c, "onCreate", [&] { c.onCreate(); });
+  }
+  if (c.enabled_ && c.go_->activeInHierarchy_ && !c.live_ && !c.destroyPending_) enableComponent(c);
+}
+
+void World::enableComponent(Component& c) {
+  c.live_ = true;
+  const ClassInfo& k = *c.class_;
+  if (k.has(kHookFixedUpdate)) lists_[kListFixed].add(&c, c.listIndex_[kListFixed]);
+  if (k.has(kHookUpdate)) lists_[kListUpdate].add(&c, c.listIndex_[kListUpdate]);
+  if (k.has(kHookLateUpdate)) lists_[kListLate].add(&c, c.listIndex_[kListLate]);
+  if (k.has(kHookEnable)) guard(&c, "onEnable", [&] { c.onEnable(); });
+  if (!c.started_ && !c.startQueued_ && c.live_) {
+    c.startQueued_ = true;
+    startQueue_.push_back(Ref<Component>(&c));
+  }
+}
+
+void World::disableComponent(Component& c) {
+  c.live_ = false;
+  for (int i = 0; i < 3; ++i) lists_[i].remove(c.listIndex_[i]);
+  if (c.class_->has(kHookDisable)) guard(&c, "onDisable", [&] { c.onDisable(); });
+}
+
+void World::setComponentEnabled(Component& c, bool on) {
+  if (c.enabled_ == on) return;
+  c.enabled_ = on;
+  if (!c.go_->inScene_ || c.destroyPending_) return;
+  if (on) {
+    if (c.go_->activeInHierarchy_) activateComponent(c);
+  } else if (c.live_) {
+    disableComponent(c);
+  }
+}
+
+void World::flushStarts() {
+  while (!startQueue_.empty()) {
+    startNow_.swap(startQueue_);
+    for (Ref<Component>& r : startNow_) {
+      Component* c = r.get();
+      if (!c) continue;
+      c->startQueued_ = false;
+      if (c->started_ || !c->live_) continue;
+      c->started_ = true;
+      if (c->class_->has(kHookStart)) guard(c, "onStart", [&] { c->onStart(); });
+    }
+    startNow_.clear();
+  }
+}
+
+// --- the frame -----------------------------------------------------------------
+
+void World::runList(int which, void (Component::*hook)(), const char* name) {
+  HookList& list = lists_[which];
+  const size_t n = list.items.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list.items[i];
+    if (!c || !c->started_) continue;
+    try {
+      (c->*hook)();
+    } catch (...) {
+      reportCallError(c, name, std::current_exception());
+    }
+  }
+  list.compact(which);
+}
+
+void World::step(float unscaledDt) {
+  time_.unscaledDelta_ = unscaledDt;
+  time_.unscaledTime_ += unscaledDt;
+  time_.delta_ = std::min(unscaledDt, kMaxDelta) * time_.scale_;
+  time_.time_ += time_.delta_;
+  ++time_.frames_;
+
+  resources_->update();
+  flushStarts();
+
+  // Fixed steps: as many as the game time that has passed allows.
+  while (time_.fixedTime_ + Time::kFixedDelta <= time_.time_ + 1e-9) {
+    time_.fixedTime_ += Time::kFixedDelta;
+    time_.inFixedStep_ = true;
+    runList(kListFixed, &Component::onFixedUpdate, "onFixedUpdate");
+    for (auto& s : systems_) s->fixedStep(Time::kFixedDelta);
+    time_.inFixedStep_ = false;
+    flushStarts();
+  }
+
+  runList(kListUpdate, &Component::onUpdate, "onUpdate");
+  scheduler_.resumeFrame();
+  for (auto& s : systems_) s->update(time_.delta_);
+  flushStarts();
+  runList(kListLate, &Component::onLateUpdate, "onLateUpdate");
+  for (auto& s : systems_) s->render();
+  scheduler_.resumeEndOfFrame();
+
+  if (!delayedDestroys_.empty()) {
+    for (size_t i = 0; i < delayedDestroys_.size();) {
+      if (delayedDestroys_[i].time <= time_.time_) {
+        if (Object* o = delayedDestroys_[i].target.object()) destroy(o);
+        delayedDestroys_[i] = delayedDestroys_.back();
+        delayedDestroys_.pop_back();
+      } else {
+        ++i;
+      }
+    }
+  }
+  flushDestroyed();
+  if (hasPendingScene_) switchScene();
+}
+
+void World::setTimeScale(float scale) {
+  if (scale < 0) scale = 0;
+  if (scale == time_.scale_) return;
+  time_.scale_ = scale;
+  if (trace_) trace_->event("timescale", nlohmann::ordered_json{{"value", scale}});
+}
+
+// --- destruction -----------------------------------------------------------------
+
+void World::destroy(Object* obj, float delay) {
+  if (!obj || obj->destroyPending_) return;
+  if (delay > 0.0f) {
+    delayedDestroys_.push_back(DelayedDestroy{time_.time_ + delay, RefBase(&slots_, obj->slot_, obj->gen_)});
+    return;
+  }
+  obj->destroyPending_ = true;
+  destroyQueue_.push_back(RefBase(&slots_, obj->slot_, obj->gen_));
+}
+
+void World::flushDestroyed() {
+  while (!destroyQueue_.empty()) {
+    destroyNow_.swap(destroyQueue_);
+    for (RefBase& r : destroyNow_) {
+      Object* o = r.object();
+      if (!o) continue;
+      if (auto* go = dynamic_cast<GameObject*>(o))
+        destroyNow(*go);
+      else if (auto* c = dynamic_cast<Component*>(o))
+        destroyComponentNow(*c);
+    }
+    destroyNow_.clear();
+  }
+}
+
+void World::destroyNow(GameObject& obj) {
+  std::vector<GameObject*> tree;
+  collect(obj, tree);
+  for (GameObject* o : tree) o->destroyPending_ = true;
+  if (obj.activeInHierarchy_) refreshActive(obj, false);
+  for (GameObject* o : tree) {
+    for (auto& c : o->components_) {
+      if (c->created_ && c->class_->has(kHookDestroy) && obj.inScene_)
+        guard(c.get(), "onDestroy", [&] { c->onDestroy(); });
+      scheduler_.stopAll(*c);
+      scheduler_.cancelInvoke(*c, Name());
+    }
+  }
+  removeFromParent(obj);
+  for (auto it = tree.rbegin(); it != tree.rend(); ++it) freeObject(*it);
+}
+
+void World::destroyComponentNow(Component& c) {
+  if (c.live_) disableComponent(c);
+  if (c.created_ && c.class_->has(kHookDestroy)) guard(&c, "onDestroy", [&] { c.onDestroy(); });
+  scheduler_.stopAll(c);
+  scheduler_.cancelInvoke(c, Name());
+  for (int i = 0; i < 3; ++i) lists_[i].remove(c.listIndex_[i]);
+  GameObject& go = *c.go_;
+  slots_.remove(c.slot_);
+  auto it = std::find_if(go.components_.begin(), go.components_.end(), [&](auto& p) { return p.get() == &c; });
+  if (it != go.components_.end()) go.components_.erase(it);
+}
+
+void World::removeFromParent(GameObject& obj) {
+  if (obj.parent_) {
+    auto& sib = obj.parent_->children_;
+    sib.erase(std::find(sib.begin(), sib.end(), &obj));
+    obj.parent_ = nullptr;
+  } else {
+    auto& list = obj.kept_ ? keptRoots_ : roots_;
+    auto it = std::find(list.begin(), list.end(), &obj);
+    if (it != list.end()) list.erase(it);
+  }
+}
+
+void World::freeObject(GameObject* obj) {
+  for (auto& c : obj->components_) {
+    for (int i = 0; i < 3; ++i) lists_[i].remove(c->listIndex_[i]);
+    slots_.remove(c->slot_);
+  }
+  obj->children_.clear();
+  slots_.remove(obj->slot_);
+  size_t i = obj->ownerIndex_;
+  std::unique_ptr<GameObject> dead = std::move(objects_[i]);
+  if (i + 1 != objects_.size()) {
+    objects_[i] = std::move(objects_.back());
+    objects_[i]->ownerIndex_ = i;
+  }
+  objects_.pop_back();
+}
+
+// --- copies ----------------------------------------------------------------------
+
+GameObject* World::copyTree(const GameObject& src, RemapTable& map, std::vector<Component*>& made) {
+  GameObject* dst = newDetached(src.name_);
+  dst->tag_ = src.tag_;
+  dst->layer_ = src.layer_;
+  dst->activeSelf_ = src.activeSelf_;
+  dst->transform_.localPos_ = src.transform_.localPos_;
+  dst->transform_.localRot_ = src.transform_.localRot_;
+  dst->transform_.localScale_ = src.transform_.localScale_;
+  map.add(&src, dst);
+  for (auto& c : src.components_) {
+    if (c->destroyPending_) continue;
+    Component* nc = newComponent(*dst, *c->class_);
+    nc->enabled_ = c->enabled_;
+    for (const FieldInfo* f : c->class_->allFields()) f->copy(*nc, *c);
+    map.add(c.get(), nc);
+    made.push_back(nc);
+  }
+  for (GameObject* ch : src.children_) {
+    if (ch->destroyPending_) continue;
+    GameObject* nch = copyTree(*ch, map, made);
+    nch->parent_ = dst;
+    dst->children_.push_back(nch);
+  }
+  return dst;
+}
+
+GameObject* World::instantiate(const GameObject& src, GameObject* parent, bool keepWorldPose) {
+  RemapTable map;
+  std::vector<Component*> made;
+  GameObject* copy = copyTree(src, map, made);
+  for (Component* c : made)
+    for (const FieldInfo* f : c->class_->allFields()) f->remap(*c, map);
+  copy->name_ += "(Clone)";
+  if (!parent || keepWorldPose) {
+    Vec3 p = src.inScene_ ? src.transform_.position() : src.transform_.localPos_;
+    Quat q = src.inScene_ ? src.transform_.rotation() : src.transform_.localRot_;
+    attach(*copy, nullptr);
+    copy->transform_.setPositionAndRotation(p, q);
+    if (parent) copy->setParent(parent, true);
+  } else {
+    attach(*copy, parent);
+  }
+  return copy;
+}
+
+GameObject* World::instantiate(const GameObject& src, const Vec3& position, const Quat& rotation, GameObject* parent) {
+  RemapTable map;
+  std::vector<Component*> made;
+  GameObject* copy = copyTree(src, map, made);
+  for (Component* c : made)
+    for (const FieldInfo* f : c->class_->allFields()) f->remap(*c, map);
+  copy->name_ += "(Clone)";
+  // Pose first, then into the scene, so the creation calls see where it is.
+  copy->transform_.localPos_ = position;
+  copy->transform_.localRot_ = rotation;
+  if (parent) {
+    Mat4 inv = parent->transform_.worldToLocal();
+    copy->transform_.localPos_ = Vec3(inv * Vec4(position, 1.0f));
+    copy->transform_.localRot_ = glm::normalize(glm::inverse(parent->transform_.rotation()) * rotation);
+  }
+  attach(*copy, parent);
+  return copy;
+}
+
+// --- lookups ---------------------------------------------------------------------
+
+std::vector<GameObject*> World::topLevel() const {
+  std::vector<GameObject*> all(roots_);
+  all.insert(all.end(), keptRoots_.begin(), keptRoots_.end());
+  return all;
+}
+
+void World::forEachObject(const std::function<void(GameObject&)>& fn) const {
+  std::function<void(GameObject&)> walk = [&](GameObject& o) {
+    fn(o);
+    for (size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
+  };
+  for (GameObject* r : topLevel()) walk(*r);
+}
+
+GameObject* World::findObject(std::string_view nameOrPath) const {
+  if (nameOrPath.find('/') != std::string_view::npos) {
+    std::string_view p = nameOrPath;
+    if (!p.empty() && p.front() == '/') p.remove_prefix(1);
+    GameObject* o = findPath(p);
+    return o && o->activeInHierarchy() ? o : nullptr;
+  }
+  GameObject* found = nullptr;
+  std::function<bool(GameObject&)> walk = [&](GameObject& o) {
+    if (!o.activeInHierarchy_) return false;
+    if (o.name_ == nameOrPath) {
+      found = &o;
+      return true;
+    }
+    for (GameObject* c : o.children_)
+      if (walk(*c)) return true;
+    return false;
+  };
+  for (GameObject* r : topLevel())
+    if (walk(*r)) return found;
+  return nullptr;
+}
+
+GameObject* World::findWithTag(Name tag) const {
+  GameObject* found = nullptr;
+  std::function<bool(GameObject&)> walk = [&](GameObject& o) {
+    if (!o.activeInHierarchy_) return false;
+    if (o.tag_ == tag) {
+      found = &o;
+      return true;
+    }
+    for (GameObject* c : o.children_)
+      if (walk(*c)) return true;
+    return false;
+  };
+  for (GameObject* r : topLevel())
+    if (walk(*r)) return found;
+  return nullptr;
+}
+
+void World::findAllWithTag(Name tag, std::vector<GameObject*>& out) const {
+  forEachObject([&](GameObject& o) {
+    if (o.activeInHierarchy_ && o.tag_ == tag) out.push_back(&o);
+  });
+}
+
+namespace {
+// Splits "Name[2]" into the name and the sibling index.
+bool parseSegment(std::string_view seg, std::string_view& name, size_t& index) {
+  index = 0;
+  name = seg;
+  if (!seg.empty() && seg.back() == ']') {
+    size_t open = seg.rfind('[');
+    if (open == std::string_view::npos) return false;
+    std::string_view num = seg.substr(open + 1, seg.size() - open - 2);
+    if (num.empty()) return false;
+    size_t v = 0;
+    for (char ch : num) {
+      if (ch < '0' || ch > '9') return false;
+      v = v * 10 + static_cast<size_t>(ch - '0');
+    }
+    index = v;
+    name = seg.substr(0, open);
+  }
+  return true;
+}
+
+GameObject* pickChild(const std::vector<GameObject*>& list, std::string_view seg) {
+  std::string_view name;
+  size_t index;
+  if (!parseSegment(seg, name, index)) return nullptr;
+  size_t seen = 0;
+  for (GameObject* o : list) {
+    if (o->destroyPending() || o->name() != name) continue;
+    if (seen++ == index) return o;
+  }
+  // A name that itself ends in "[n]" is looked up as it stands.
+  if (name != seg)
+    for (GameObject* o : list)
+      if (o->name() == seg) return o;
+  return nullptr;
+}
+}  // namespace
+
+GameObject* findChildPath(const std::vector<GameObject*>& top, std::string_view path) {
+  const std::vector<GameObject*>* level = &top;
+  GameObject* cur = nullptr;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view seg = path.substr(0, slash);
+    cur = pickChild(*level, seg);
+    if (!cur) return nullptr;
+    level = &cur->children();
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return cur;
+}
+
+GameObject* World::findPath(std::string_view path) const {
+  std::vector<GameObject*> top = topLevel();
+  return findChildPath(top, path);
+}
+
+std::string World::pathOf(const GameObject* obj) const {
+  if (!obj) return {};
+  std::vector<const GameObject*> chain;
+  for (const GameObject* o = obj; o; o = o->parent_) chain.push_back(o);
+  std::string out;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const GameObject* o = *it;
+    std::vector<GameObject*> topList;
+    const std::vector<GameObject*>* sib;
+    if (o->parent_) {
+      sib = &o->parent_->children_;
+    } else {
+      topList = topLevel();
+      sib = &topList;
+    }
+    size_t n = 0;
+    for (GameObject* s : *sib) {
+      if (s == o) break;
+      if (s->name_ == o->name_) ++n;
+    }
+    if (!out.empty()) out += '/';
+    out += o->name_;
+    if (n > 0) out += "[" + std::to_string(n) + "]";
+  }
+  return out;
+}
+
+// --- messages ----------------------------------------------------------------------
+
+void World::callOp(Component& c, const OpInfo& op, const Arg& arg) {
+  try {
+    op.fn(c, arg, op);
+  } catch (...) {
+    reportCallError(&c, op.name.str(), std::current_exception());
+  }
+}
+
+void World::sendMessage(GameObject& obj, Name op, const Arg& arg) {
+  if (obj.destroyPending_ && !obj.inScene_) return;
+  bool handled = false;
+  const size_t n = obj.components_.size();
+  for (size_t i = 0; i < n && i < obj.components_.size(); ++i) {
+    Component& c = *obj.components_[i];
+    if (c.destroyPending_) continue;
+    if (const OpInfo* o = c.class_->findOp(op)) {
+      handled = true;
+      callOp(c, *o, arg);
+    }
+  }
+  if (!handled) logError("message \"" + op.str() + "\" to \"" + pathOf(&obj) + "\" has no receiver");
+}
+
+// --- systems -----------------------------------------------------------------------
+
+System& World::addSystem(std::unique_ptr<System> s) {
+  systems_.push_back(std::move(s));
+  return *systems_.back();
+}
+
+// --- scenes ------------------------------------------------------------------------
+
+void World::loadScene(std::string name) {
+  pendingScene_ = std::move(name);
+  hasPendingScene_ = true;
+}
+
+void World::switchScene() {
+  hasPendingScene_ = false;
+  std::string name = pendingScene_;
+  std::string err;
+  if (!loadSceneNow(name, err)) logError(err);
+}
+
+bool World::loadSceneNow(const std::string& name, std::string& err) {
+  const nlohmann::ordered_json* doc = assets_->scene(name, err);
+  if (!doc) return false;
+  // Build the new scene detached first: a bad file leaves the current scene as it is.
+  std::vector<GameObject*> built;
+  nlohmann::ordered_json settings;
+  SceneLoader loader(*this, assets_->scenePath(name));
+  if (!loader.buildScene(*doc, built, settings, err)) {
+    for (GameObject* o : built) destroyNow(*o);
+    return false;
+  }
+  inSceneSwitch_ = true;
+  std::vector<GameObject*> old(roots_);
+  for (GameObject* o : old) {
+    o->destroyPending_ = true;
+  }
+  for (GameObject* o : old) destroyNow(*o);
+  flushDestroyed();
+  activeScene_ = name;
+  sceneSettings_ = settings.is_object() ? settings : nlohmann::ordered_json::object();
+  for (auto& s : systems_) s->sceneLoaded(sceneSettings_);
+  // Everything exists and is wired before the first creation call.
+  for (GameObject* o : built) {
+    o->activeInHierarchy_ = false;
+    roots_.push_back(o);
+  }
+  for (GameObject* o : built) {
+    std::vector<GameObject*> tree;
+    collect(*o, tree);
+    for (GameObject* t : tree) t->inScene_ = true;
+  }
+  for (GameObject* o : built) refreshActive(*o, o->activeSelf_);
+  inSceneSwitch_ = false;
+  if (trace_) trace_->event("scene", nlohmann::ordered_json{{"name", name}});
+  if (onSceneLoaded) onSceneLoaded(*this);
+  return true;
+}
+
+}  // namespace zirna

@@ -1,0 +1,248 @@
+#pragma once
+// The world: every scene object, the component lifecycle, the frame loop,
+// lookups, copies, destruction, messages, sequences, time, scene switching,
+// and the engine systems that take part in each frame.
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/SlotTable.h"
+#include "platform/core/System.h"
+#include "platform/core/Time.h"
+#include "platform/core/TraceSink.h"
+#include "platform/reflect/ClassRegistry.h"
+#include "platform/sched/Scheduler.h"
+
+namespace zirna {
+
+class AssetLibrary;
+class Resources;
+
+struct WorldOptions {
+  std::string assetDir;  // holds scenes/ and templates/
+  uint64_t seed = 1;
+};
+
+class World {
+ public:
+  using LogOutput = std::function<void(bool error, const std::string& line)>;
+
+  World(ClassRegistry& registry, WorldOptions options = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // --- objects -------------------------------------------------------------
+  // A new, active object at the top level or under `parent`.
+  GameObject* createObject(std::string name, GameObject* parent = nullptr);
+  Component* addComponent(GameObject& obj, const ClassInfo& cls);
+  template <class T>
+  T* addComponent(GameObject& obj);
+  // Takes effect at the end of the frame (or `delay` seconds of game time later).
+  void destroy(Object* obj, float delay = 0.0f);
+  // Copies `src` with its subtree: components and fields copied, references
+  // inside the subtree pointing to the copies, the copy named "<name>(Clone)".
+  // Without a parent the copy keeps the source's world pose at the top level;
+  // with one, keepWorldPose picks between the world and the local pose.
+  GameObject* instantiate(const GameObject& src, GameObject* parent = nullptr, bool keepWorldPose = false);
+  GameObject* instantiate(const GameObject& src, const Vec3& position, const Quat& rotation, GameObject* parent = nullptr);
+  // Keeps a top-level object (and its subtree) across scene switches.
+  void keep(GameObject& obj);
+
+  // --- lookups (active objects unless said otherwise; hierarchy order) ------
+  template <class T>
+  T* findFirst(bool includeInactive = false) const;
+  template <class T>
+  void findAll(std::vector<T*>& out, bool includeInactive = false) const;
+  // A name finds the first active object of that name; a path with "/" walks from the top.
+  GameObject* findObject(std::string_view nameOrPath) const;
+  GameObject* findWithTag(Name tag) const;
+  void findAllWithTag(Name tag, std::vector<GameObject*>& out) const;
+  // A path of names from the top joined by "/", [n] picking the n-th
+  // sibling of that name; inactive objects included.
+  GameObject* findPath(std::string_view path) const;
+  std::string pathOf(const GameObject* obj) const;
+  // Scene objects, then the kept ones: the top level in order.
+  std::vector<GameObject*> topLevel() const;
+  void forEachObject(const std::function<void(GameObject&)>& fn) const;
+
+  // --- messages and calls by name -------------------------------------------
+  void sendMessage(GameObject& obj, Name op, const Arg& arg = {});
+  // Runs one operation, guarded: an empty reference ends the call with one log line.
+  void callOp(Component& c, const OpInfo& op, const Arg& arg);
+
+  // --- time ------------------------------------------------------------------
+  const Time& time() const { return time_; }
+  void setTimeScale(float scale);
+  Random& random() { return random_; }
+
+  // --- the frame -----------------------------------------------------------
+  // One frame of `unscaledDt` seconds: fixed steps, per-frame calls,
+  // sequences, systems, late calls, render, end-of-frame sequences,
+  // destruction, then a pending scene switch.
+  void step(float unscaledDt);
+
+  // --- scenes ----------------------------------------------------------------
+  // Switches at the end of the frame.
+  void loadScene(std::string name);
+  // Switches now (start-up); false with `err` set if the scene cannot be read.
+  bool loadSceneNow(const std::string& name, std::string& err);
+  const std::string& activeScene() const { return activeScene_; }
+  const nlohmann::ordered_json& sceneSettings() const { return sceneSettings_; }
+  AssetLibrary& assets() { return *assets_; }
+  Resources& resources() { return *resources_; }
+  // Called when a scene is about to load, after it is built (for the runner).
+  std::function<void(World&)> onSceneLoaded;
+
+  // --- systems and services -------------------------------------------------
+  System& addSystem(std::unique_ptr<System> s);
+  template <class S>
+  S* system() const;
+  const std::vector<std::unique_ptr<System>>& systems() const { return systems_; }
+  template <class T>
+  void provide(T* service) {
+    services_[std::type_index(typeid(T))] = service;
+  }
+  template <class T>
+  T* service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+  // --- log and trace ----------------------------------------------------------
+  void log(const std::string& line);
+  void logError(const std::string& line);
+  void setLogOutput(LogOutput out) { logOut_ = std::move(out); }
+  void setTrace(TraceSink* t) { trace_ = t; }
+  TraceSink* trace() const { return trace_; }
+  void reportCallError(const Component* c, const std::string& call, std::exception_ptr e);
+
+  ClassRegistry& registry() { return registry_; }
+  Scheduler& scheduler() { return scheduler_; }
+  SlotTable& slots() { return slots_; }
+  size_t objectCount() const { return objects_.size(); }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class SceneLoader;
+
+  struct HookList {
+    std::vector<Component*> items;
+    size_t holes = 0;
+    void add(Component* c, int32_t& index);
+    void remove(int32_t& index);
+    void compact(int which);
+  };
+  enum { kListFixed = 0, kListUpdate = 1, kListLate = 2 };
+
+  template <class F>
+  void guard(Component* c, const char* call, F&& f);
+
+  // Objects not yet in the scene (being loaded or copied).
+  GameObject* newDetached(std::string name);
+  Component* newComponent(GameObject& obj, const ClassInfo& cls);
+  void attach(GameObject& obj, GameObject* parent);  // puts a detached tree in the scene and activates it
+  void setActive(GameObject& obj, bool on);
+  void refreshActive(GameObject& obj, bool active);
+  void activateComponent(Component& c);
+  void enableComponent(Component& c);
+  void disableComponent(Component& c);
+  void setComponentEnabled(Component& c, bool on);
+  void flushStarts();
+  void runList(int which, void (Component::*hook)(), const char* name);
+  void flushDestroyed();
+  void destroyNow(GameObject& obj);
+  void destroyComponentNow(Component& c);
+  void collect(GameObject& obj, std::vector<GameObject*>& out);
+  void removeFromParent(GameObject& obj);
+  void freeObject(GameObject* obj);
+  GameObject* copyTree(const GameObject& src, RemapTable& map, std::vector<Component*>& made);
+  void switchScene();
+  void traceActive(GameObject& obj);
+
+  ClassRegistry& registry_;
+  SlotTable slots_;
+  Scheduler scheduler_;
+  Time time_;
+  Random random_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  std::vector<GameObject*> keptRoots_;
+  HookList lists_[3];
+  std::vector<Ref<Component>> startQueue_, startNow_;
+  std::vector<RefBase> destroyQueue_, destroyNow_;
+  struct DelayedDestroy {
+    double time;
+    RefBase target;
+  };
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<std::unique_ptr<System>> systems_;
+  std::unordered_map<std::type_index, void*> services_;
+  std::unique_ptr<AssetLibrary> assets_;
+  std::unique_ptr<Resources> resources_;
+  std::string activeScene_;
+  std::string pendingScene_;
+  bool hasPendingScene_ = false;
+  nlohmann::ordered_json sceneSettings_ = nlohmann::ordered_json::object();
+  LogOutput logOut_;
+  TraceSink* trace_ = nullptr;
+  bool inSceneSwitch_ = false;
+};
+
+// --- templates -----------------------------------------------------------------
+
+template <class T>
+T* World::addComponent(GameObject& obj) {
+  const ClassInfo* cls = registry_.find<T>();
+  if (!cls) throw std::logic_error("component class not registered: " + demangledName(typeid(T)));
+  return static_cast<T*>(addComponent(obj, *cls));
+}
+
+template <class T>
+T* GameObject::addComponent() {
+  return world().addComponent<T>(*this);
+}
+
+template <class T>
+T* World::findFirst(bool includeInactive) const {
+  T* found = nullptr;
+  std::function<bool(GameObject&)> walk = [&](GameObject& o) {
+    if (!includeInactive && !o.activeInHierarchy()) return false;
+    if (T* t = o.getComponent<T>()) {
+      found = t;
+      return true;
+    }
+    for (GameObject* c : o.children())
+      if (walk(*c)) return true;
+    return false;
+  };
+  for (GameObject* r : roots_)
+    if (walk(*r)) return found;
+  for (GameObject* r : keptRoots_)
+    if (walk(*r)) return found;
+  return nullptr;
+}
+
+template <class T>
+void World::findAll(std::vector<T*>& out, bool includeInactive) const {
+  forEachObject([&](GameObject& o) {
+    if (includeInactive || o.activeInHierarchy()) o.getComponents<T>(out);
+  });
+}
+
+template <class S>
+S* World::system() const {
+  for (auto& s : systems_)
+    if (auto* p = dynamic_cast<S*>(s.get())) return p;
+  return nullptr;
+}
+
+}  // namespace zirna

@@ -1,0 +1,60 @@
+#pragma once
+// Every component class the scenes may name, and the game's shared static
+// fields as the dump shows them. Filled once at start-up by the engine's and
+// the game's registration functions, then finalized.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/reflect/ClassInfo.h"
+
+namespace zirna {
+
+class ClassRegistry {
+ public:
+  template <class T, class Base = Component>
+  ClassBuilder<T> add(const char* name) {
+    static_assert(std::is_base_of_v<Component, T>);
+    ClassInfo& info = addInfo(name, typeid(T), typeid(Base));
+    if constexpr (!std::is_abstract_v<T>) info.factory = [] { return std::unique_ptr<Component>(new T()); };
+    info.hooks = hookMaskOf<T>();
+    return ClassBuilder<T>(info);
+  }
+
+  // A static field shown in the dump as "Class.field".
+  template <class F>
+  void addStatic(const char* qualifiedName, F* field) {
+    statics_.push_back(Static{qualifiedName, [field](DumpContext& ctx) { return FieldTraits<F>::dump(*field, ctx); }});
+  }
+
+  // Builds the by-name tables; call after the last add().
+  void finalize();
+
+  const ClassInfo* find(std::string_view name) const;
+  const ClassInfo* find(std::type_index t) const;
+  template <class T>
+  const ClassInfo* find() const {
+    return find(std::type_index(typeid(T)));
+  }
+  const std::vector<std::unique_ptr<ClassInfo>>& classes() const { return classes_; }
+
+  struct Static {
+    std::string name;
+    std::function<Json(DumpContext&)> dump;
+  };
+  const std::vector<Static>& statics() const { return statics_; }
+
+ private:
+  ClassInfo& addInfo(const char* name, std::type_index type, std::type_index base);
+  std::vector<std::unique_ptr<ClassInfo>> classes_;
+  std::unordered_map<std::string, ClassInfo*> byName_;
+  std::unordered_map<std::type_index, ClassInfo*> byType_;
+  std::vector<std::pair<ClassInfo*, std::type_index>> pendingBase_;
+  std::vector<Static> statics_;
+};
+
+}  // namespace zirna

@@ -1,0 +1,167 @@
+#pragma once
+// How a field type is read from a scene file, written to the dump, copied
+// and re-pointed when an object subtree is copied. Modules add their own
+// field types (sound clips, materials, bindings) by specialising FieldTraits.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/MathUtil.h"
+#include "platform/core/Name.h"
+#include "platform/core/Ref.h"
+
+namespace zirna {
+
+using Json = nlohmann::ordered_json;
+
+class GameObject;
+class Component;
+class World;
+
+// Resolves object paths while a scene or template is read.
+class LoadContext {
+ public:
+  virtual ~LoadContext() = default;
+  virtual World& world() = 0;
+  // The object at `path` (names from the file's root joined by "/", with [n]).
+  virtual GameObject* resolve(const std::string& path) = 0;
+};
+
+// Names objects while the dump or a trace line is written.
+class DumpContext {
+ public:
+  virtual ~DumpContext() = default;
+  virtual std::string pathOf(const GameObject* obj) = 0;
+};
+
+// Maps objects of a copied subtree to their copies.
+class RemapTable {
+ public:
+  void add(const Object* from, Object* to) { map_[from] = to; }
+  Object* find(const Object* from) const {
+    auto it = map_.find(from);
+    return it == map_.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::unordered_map<const Object*, Object*> map_;
+};
+
+template <class T, class Enable = void>
+struct FieldTraits;
+
+bool loadComponentRef(const Json& j, RefBase& out, LoadContext& ctx, std::string& err,
+                      Component* (*pick)(GameObject&), const char* typeName);
+Json dumpRef(const Object* o, DumpContext& ctx);
+std::string demangledName(const std::type_info& t);
+
+#define ZIRNA_SIMPLE_TRAITS(T, NAME, CHECK)                                         \
+  template <>                                                                       \
+  struct FieldTraits<T> {                                                           \
+    static std::string typeName() { return NAME; }                                  \
+    static bool load(const Json& j, T& v, LoadContext&, std::string& err) {         \
+      if (!(CHECK)) {                                                               \
+        err = "expected " NAME;                                                     \
+        return false;                                                               \
+      }                                                                             \
+      v = j.get<T>();                                                               \
+      return true;                                                                  \
+    }                                                                               \
+    static Json dump(const T& v, DumpContext&) { return Json(v); }                  \
+    static void remap(T&, const RemapTable&) {}                                     \
+  };
+
+ZIRNA_SIMPLE_TRAITS(bool, "bool", j.is_boolean())
+ZIRNA_SIMPLE_TRAITS(int, "int", j.is_number_integer())
+ZIRNA_SIMPLE_TRAITS(float, "float", j.is_number())
+ZIRNA_SIMPLE_TRAITS(std::string, "text", j.is_string())
+#undef ZIRNA_SIMPLE_TRAITS
+
+template <>
+struct FieldTraits<Name> {
+  static std::string typeName() { return "text"; }
+  static bool load(const Json& j, Name& v, LoadContext&, std::string& err) {
+    if (!j.is_string()) {
+      err = "expected text";
+      return false;
+    }
+    v = Name(j.get<std::string>());
+    return true;
+  }
+  static Json dump(const Name& v, DumpContext&) { return Json(v.str()); }
+  static void remap(Name&, const RemapTable&) {}
+};
+
+template <int N>
+struct VecTraits {
+  using V = glm::vec<N, float, glm::defaultp>;
+  static std::string typeName() { return "array of " + std::to_string(N) + " numbers"; }
+  static bool load(const Json& j, V& v, LoadContext&, std::string& err) {
+    if (!j.is_array() || j.size() != N) {
+      err = "expected " + typeName();
+      return false;
+    }
+    for (int i = 0; i < N; ++i) {
+      if (!j[i].is_number()) {
+        err = "expected " + typeName();
+        return false;
+      }
+      v[i] = j[i].get<float>();
+    }
+    return true;
+  }
+  static Json dump(const V& v, DumpContext&) {
+    Json a = Json::array();
+    for (int i = 0; i < N; ++i) a.push_back(v[i]);
+    return a;
+  }
+  static void remap(V&, const RemapTable&) {}
+};
+template <>
+struct FieldTraits<Vec2> : VecTraits<2> {};
+template <>
+struct FieldTraits<Vec3> : VecTraits<3> {};
+template <>
+struct FieldTraits<Vec4> : VecTraits<4> {};
+
+// References: a path (object) or {"object": path, "component": class}; null for none.
+template <class T>
+struct FieldTraits<Ref<T>> {
+  static std::string typeName() { return "reference to " + demangledName(typeid(T)); }
+  static bool load(const Json& j, Ref<T>& v, LoadContext& ctx, std::string& err);
+  static Json dump(const Ref<T>& v, DumpContext& ctx) { return dumpRef(v.get(), ctx); }
+  static void remap(Ref<T>& v, const RemapTable& m) {
+    if (Object* o = m.find(v.get())) v = Ref<T>(static_cast<T*>(o));
+  }
+};
+
+template <class T>
+struct FieldTraits<std::vector<T>> {
+  static std::string typeName() { return "array of " + FieldTraits<T>::typeName(); }
+  static bool load(const Json& j, std::vector<T>& v, LoadContext& ctx, std::string& err) {
+    if (!j.is_array()) {
+      err = "expected " + typeName();
+      return false;
+    }
+    v.clear();
+    v.resize(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+      if (!FieldTraits<T>::load(j[i], v[i], ctx, err)) {
+        err = "[" + std::to_string(i) + "]: " + err;
+        return false;
+      }
+    }
+    return true;
+  }
+  static Json dump(const std::vector<T>& v, DumpContext& ctx) {
+    Json a = Json::array();
+    for (const T& x : v) a.push_back(FieldTraits<T>::dump(x, ctx));
+    return a;
+  }
+  static void remap(std::vector<T>& v, const RemapTable& m) {
+    for (T& x : v) FieldTraits<T>::remap(x, m);
+  }
+};
+
+}  // namespace zirna

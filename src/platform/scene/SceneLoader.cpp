@@ -1,0 +1,258 @@
+#include "platform/scene/SceneLoader.h"
+
+#include "platform/core/World.h"
+#include "platform/scene/AssetLibrary.h"
+
+namespace zirna {
+
+GameObject* findChildPath(const std::vector<GameObject*>& top, std::string_view path);
+
+namespace {
+constexpr int kMaxTemplateDepth = 16;
+
+bool isVec3(const Json& j) {
+  if (!j.is_array() || j.size() != 3) return false;
+  for (auto& v : j)
+    if (!v.is_number()) return false;
+  return true;
+}
+Vec3 vec3(const Json& j) { return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>()); }
+}  // namespace
+
+SceneLoader::SceneLoader(World& world, std::string file, int depth) : world_(world), file_(std::move(file)), depth_(depth) {}
+
+GameObject* SceneLoader::Ctx::resolve(const std::string& path) { return findChildPath(top, path); }
+
+bool SceneLoader::fail(std::string& err, const std::string& ptr, const std::string& what) const {
+  err = file_ + ": " + (ptr.empty() ? "/" : ptr) + ": " + what;
+  return false;
+}
+
+void SceneLoader::discard(GameObject* obj) {
+  if (obj) world_.destroyNow(*obj);
+}
+
+bool SceneLoader::buildScene(const Json& doc, std::vector<GameObject*>& roots, Json& settings, std::string& err) {
+  if (!doc.is_object()) return fail(err, "", "expected a scene object");
+  for (auto& [k, v] : doc.items()) {
+    if (k != "format" && k != "name" && k != "settings" && k != "objects")
+      return fail(err, "/" + k, "unknown key (expected format, name, settings, objects)");
+  }
+  if (!doc.contains("objects") || !doc["objects"].is_array()) return fail(err, "/objects", "expected an array of objects");
+  if (doc.contains("settings") && !doc["settings"].is_object()) return fail(err, "/settings", "expected an object");
+  settings = doc.value("settings", Json::object());
+  Ctx ctx(world_);
+  const Json& objs = doc["objects"];
+  for (size_t i = 0; i < objs.size(); ++i) {
+    GameObject* o = buildNode(objs[i], "/objects/" + std::to_string(i), err);
+    if (!o) {
+      for (GameObject* m : ctx.top) discard(m);
+      return false;
+    }
+    ctx.top.push_back(o);
+  }
+  if (!applyFields(ctx, err)) {
+    for (GameObject* m : ctx.top) discard(m);
+    return false;
+  }
+  roots = ctx.top;
+  return true;
+}
+
+GameObject* SceneLoader::buildTemplate(const Json& doc, std::string& err) {
+  if (!doc.is_object() || !doc.contains("object")) {
+    fail(err, "/object", "expected a template with one \"object\"");
+    return nullptr;
+  }
+  for (auto& [k, v] : doc.items())
+    if (k != "format" && k != "object") {
+      fail(err, "/" + k, "unknown key (expected format, object)");
+      return nullptr;
+    }
+  Ctx ctx(world_);
+  GameObject* o = buildNode(doc["object"], "/object", err);
+  if (!o) return nullptr;
+  ctx.top.push_back(o);
+  if (!applyFields(ctx, err)) {
+    discard(o);
+    return nullptr;
+  }
+  return o;
+}
+
+GameObject* SceneLoader::buildNode(const Json& node, const std::string& ptr, std::string& err) {
+  if (!node.is_object()) {
+    fail(err, ptr, "expected an object");
+    return nullptr;
+  }
+  static const char* const kKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
+                                      "components", "children", "template", "set"};
+  for (auto& [k, v] : node.items()) {
+    bool known = false;
+    for (const char* key : kKeys) known = known || k == key;
+    if (!known) {
+      fail(err, ptr + "/" + k, "unknown key");
+      return nullptr;
+    }
+  }
+  GameObject* obj = nullptr;
+  if (node.contains("template")) {
+    const Json& t = node["template"];
+    if (!t.is_string()) {
+      fail(err, ptr + "/template", "expected a template name");
+      return nullptr;
+    }
+    if (depth_ >= kMaxTemplateDepth) {
+      fail(err, ptr + "/template", "templates nested too deep (a template that includes itself?)");
+      return nullptr;
+    }
+    std::string terr;
+    const Json* tdoc = world_.assets().templateDoc(t.get<std::string>(), terr);
+    if (!tdoc) {
+      fail(err, ptr + "/template", terr);
+      return nullptr;
+    }
+    SceneLoader sub(world_, world_.assets().templatePath(t.get<std::string>()), depth_ + 1);
+    obj = sub.buildTemplate(*tdoc, err);
+    if (!obj) return nullptr;
+  } else {
+    if (!node.contains("name") || !node["name"].is_string()) {
+      fail(err, ptr + "/name", "expected the object's name (text)");
+      return nullptr;
+    }
+    obj = world_.newDetached(node["name"].get<std::string>());
+  }
+  auto bad = [&](const std::string& key, const std::string& what) {
+    fail(err, ptr + "/" + key, what);
+    discard(obj);
+    return nullptr;
+  };
+  if (node.contains("name")) {
+    if (!node["name"].is_string()) return bad("name", "expected text");
+    obj->setName(node["name"].get<std::string>());
+  }
+  if (node.contains("tag")) {
+    if (!node["tag"].is_string()) return bad("tag", "expected text");
+    obj->setTag(Name(node["tag"].get<std::string>()));
+  }
+  if (node.contains("layer")) {
+    if (!node["layer"].is_string()) return bad("layer", "expected a layer name");
+    int l = layers::fromName(node["layer"].get<std::string>());
+    if (l < 0) return bad("layer", "unknown layer \"" + node["layer"].get<std::string>() + "\"");
+    obj->setLayer(l);
+  }
+  if (node.contains("active")) {
+    if (!node["active"].is_boolean()) return bad("active", "expected bool");
+    obj->activeSelf_ = node["active"].get<bool>();
+  }
+  Transform& t = obj->transform();
+  if (node.contains("position")) {
+    if (!isVec3(node["position"])) return bad("position", "expected [x, y, z]");
+    t.localPos_ = vec3(node["position"]);
+  }
+  if (node.contains("rotation")) {
+    if (!isVec3(node["rotation"])) return bad("rotation", "expected Euler angles [x, y, z] in degrees");
+    t.localRot_ = math::fromEuler(vec3(node["rotation"]));
+  }
+  if (node.contains("scale")) {
+    if (!isVec3(node["scale"])) return bad("scale", "expected [x, y, z]");
+    t.localScale_ = vec3(node["scale"]);
+  }
+  if (node.contains("components")) {
+    if (!addComponents(*obj, node["components"], ptr + "/components", err)) {
+      discard(obj);
+      return nullptr;
+    }
+  }
+  if (node.contains("children")) {
+    const Json& ch = node["children"];
+    if (!ch.is_array()) return bad("children", "expected an array of objects");
+    for (size_t i = 0; i < ch.size(); ++i) {
+      GameObject* c = buildNode(ch[i], ptr + "/children/" + std::to_string(i), err);
+      if (!c) {
+        discard(obj);
+        return nullptr;
+      }
+      c->parent_ = obj;
+      obj->children_.push_back(c);
+    }
+  }
+  if (node.contains("set")) {
+    // Field values for components inside a template's objects.
+    const Json& set = node["set"];
+    if (!set.is_array()) return bad("set", "expected an array of {path, component, fields}");
+    for (size_t i = 0; i < set.size(); ++i) {
+      std::string sp = ptr + "/set/" + std::to_string(i);
+      const Json& s = set[i];
+      if (!s.is_object() || !s.contains("component") || !s["component"].is_string() || !s.contains("fields")) {
+        fail(err, sp, "expected {\"path\": ..., \"component\": class, \"fields\": {...}}");
+        discard(obj);
+        return nullptr;
+      }
+      GameObject* target = obj;
+      std::string path = s.value("path", "");
+      if (!path.empty()) target = obj->find(path);
+      if (!target) {
+        fail(err, sp + "/path", "no object \"" + path + "\" inside this object");
+        discard(obj);
+        return nullptr;
+      }
+      const ClassInfo* cls = world_.registry().find(s["component"].get<std::string>());
+      Component* c = cls ? target->getComponent(*cls) : nullptr;
+      if (!c) {
+        fail(err, sp + "/component", "object has no component " + s["component"].get<std::string>());
+        discard(obj);
+        return nullptr;
+      }
+      if (!queueFields(*c, s["fields"], sp + "/fields", err)) {
+        discard(obj);
+        return nullptr;
+      }
+    }
+  }
+  return obj;
+}
+
+bool SceneLoader::addComponents(GameObject& obj, const Json& list, const std::string& ptr, std::string& err) {
+  if (!list.is_array()) return fail(err, ptr, "expected an array of components");
+  for (size_t i = 0; i < list.size(); ++i) {
+    std::string cp = ptr + "/" + std::to_string(i);
+    const Json& cj = list[i];
+    if (!cj.is_object()) return fail(err, cp, "expected {\"type\": class, ...}");
+    for (auto& [k, v] : cj.items())
+      if (k != "type" && k != "enabled" && k != "fields") return fail(err, cp + "/" + k, "unknown key (expected type, enabled, fields)");
+    if (!cj.contains("type") || !cj["type"].is_string()) return fail(err, cp + "/type", "expected a component class name");
+    const std::string type = cj["type"].get<std::string>();
+    const ClassInfo* cls = world_.registry().find(type);
+    if (!cls) return fail(err, cp + "/type", "unknown component class \"" + type + "\"");
+    if (!cls->factory) return fail(err, cp + "/type", "component class \"" + type + "\" cannot be placed in a scene");
+    Component* c = world_.newComponent(obj, *cls);
+    if (cj.contains("enabled")) {
+      if (!cj["enabled"].is_boolean()) return fail(err, cp + "/enabled", "expected bool");
+      c->enabled_ = cj["enabled"].get<bool>();
+    }
+    if (cj.contains("fields") && !queueFields(*c, cj["fields"], cp + "/fields", err)) return false;
+  }
+  return true;
+}
+
+bool SceneLoader::queueFields(Component& c, const Json& fields, const std::string& ptr, std::string& err) {
+  if (!fields.is_object()) return fail(err, ptr, "expected an object of field values");
+  for (auto& [k, v] : fields.items()) {
+    const FieldInfo* f = c.classInfo().findField(k);
+    if (!f) return fail(err, ptr + "/" + k, "unknown field of " + c.className());
+    pending_.push_back(Pending{&c, f, &v, ptr + "/" + k});
+  }
+  return true;
+}
+
+bool SceneLoader::applyFields(Ctx& ctx, std::string& err) {
+  for (const Pending& p : pending_) {
+    std::string what;
+    if (!p.field->load(*p.component, *p.value, ctx, what)) return fail(err, p.pointer, what);
+  }
+  pending_.clear();
+  return true;
+}
+
+}  // namespace zirna
