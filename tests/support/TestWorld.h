@@ -25,7 +25,7 @@ class TestWorld {
   World* operator->() { return world.get(); }
 
   void frames(int n = 1) {
-    for (int i = 0; i < n; ++i) world->step(1.0f / 60.0f);
+    for (int i = 0; i < n; ++i) world->step(1.0 / 60.0);
   }
   // Steps until `seconds` of unscaled time have passed.
   void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }

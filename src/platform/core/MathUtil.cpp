@@ -17,7 +17,7 @@ float wrap360(float a) {
   float r = std::fmod(a, 360.0f);
   if (r < 0) r += 360.0f;
   if (r >= 360.0f) r -= 360.0f;
-  return r;
+  return r + 0.0f;  // no negative zero
 }
 
 Vec3 toEuler(const Quat& qIn) {

@@ -14,6 +14,7 @@ class Time {
   double timeD() const { return inFixedStep_ ? fixedTime_ : time_; }
   float deltaTime() const { return inFixedStep_ ? kFixedDelta : delta_; }
   float unscaledTime() const { return static_cast<float>(unscaledTime_); }
+  double unscaledTimeD() const { return unscaledTime_; }
   float unscaledDeltaTime() const { return unscaledDelta_; }
   float fixedDeltaTime() const { return kFixedDelta; }
   double fixedTime() const { return fixedTime_; }

@@ -276,11 +276,12 @@ void World::runList(int which, void (Component::*hook)(), const char* name) {
   list.compact(which);
 }
 
-void World::step(float unscaledDt) {
-  time_.unscaledDelta_ = unscaledDt;
+void World::step(double unscaledDt) {
+  time_.unscaledDelta_ = static_cast<float>(unscaledDt);
   time_.unscaledTime_ += unscaledDt;
-  time_.delta_ = std::min(unscaledDt, kMaxDelta) * time_.scale_;
-  time_.time_ += time_.delta_;
+  const double scaled = std::min(unscaledDt, static_cast<double>(kMaxDelta)) * static_cast<double>(time_.scale_);
+  time_.delta_ = static_cast<float>(scaled);
+  time_.time_ += scaled;
   ++time_.frames_;
 
   resources_->update();

@@ -87,7 +87,7 @@ class World {
   // One frame of `unscaledDt` seconds: fixed steps, per-frame calls,
   // sequences, systems, late calls, render, end-of-frame sequences,
   // destruction, then a pending scene switch.
-  void step(float unscaledDt);
+  void step(double unscaledDt);
 
   // --- scenes ----------------------------------------------------------------
   // Switches at the end of the frame.

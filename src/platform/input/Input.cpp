@@ -1,0 +1,77 @@
+#include "platform/input/Input.h"
+
+#include <algorithm>
+
+namespace zirna {
+
+namespace {
+bool contains(const std::vector<Name>& v, Name n) { return std::find(v.begin(), v.end(), n) != v.end(); }
+void erase(std::vector<Name>& v, Name n) {
+  auto it = std::find(v.begin(), v.end(), n);
+  if (it != v.end()) v.erase(it);
+}
+}  // namespace
+
+void Input::beginFrame() {
+  down_.clear();
+  up_.clear();
+  for (Name k : releaseNext_) {
+    erase(held_, k);
+    up_.push_back(k);
+  }
+  releaseNext_.clear();
+  touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+                 touches_.end());
+  for (Touch& t : touches_) {
+    if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved) t.phase = TouchPhase::Stationary;
+    t.delta = Vec2(0.0f);
+  }
+}
+
+float Input::axis(Name name) const {
+  for (const AxisValue& a : axes_)
+    if (a.name == name) return a.value;
+  return 0.0f;
+}
+
+void Input::setAxis(Name name, float value) {
+  for (AxisValue& a : axes_)
+    if (a.name == name) {
+      a.value = value;
+      return;
+    }
+  axes_.push_back(AxisValue{name, value});
+}
+
+bool Input::keyDown(Name key) const { return contains(down_, key); }
+bool Input::keyHeld(Name key) const { return contains(held_, key); }
+bool Input::keyUp(Name key) const { return contains(up_, key); }
+
+void Input::pressKey(Name key) {
+  keyDownEvent(key);
+  if (!contains(releaseNext_, key)) releaseNext_.push_back(key);
+}
+
+void Input::keyDownEvent(Name key) {
+  if (contains(held_, key)) return;
+  held_.push_back(key);
+  down_.push_back(key);
+}
+
+void Input::keyUpEvent(Name key) {
+  if (!contains(held_, key)) return;
+  erase(held_, key);
+  up_.push_back(key);
+}
+
+void Input::setTouch(const Touch& t) {
+  for (Touch& x : touches_)
+    if (x.id == t.id) {
+      x = t;
+      return;
+    }
+  touches_.push_back(t);
+}
+
+}  // namespace zirna

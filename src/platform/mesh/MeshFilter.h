@@ -1,0 +1,32 @@
+#pragma once
+// The shape an object is drawn, collided and walked on with: a procedural
+// shape ("box", "plane", "cylinder", "sphere", "capsule", sized by `size`)
+// or an OBJ file under the asset folder (`file`, e.g. "meshes/chair.obj").
+#include <memory>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/mesh/Mesh.h"
+
+namespace zirna {
+
+class ClassRegistry;
+
+class MeshFilter : public Component {
+ public:
+  std::string shape = "box";
+  Vec3 size{1.0f};
+  std::string file;
+
+  // Built on first use from the fields; the same shape and size share one mesh.
+  const Mesh& mesh() const;
+  std::shared_ptr<const Mesh> sharedMesh() const;
+  void setMesh(std::shared_ptr<const Mesh> m) { mesh_ = std::move(m); }
+
+  static void registerClass(ClassRegistry& r);
+
+ private:
+  mutable std::shared_ptr<const Mesh> mesh_;
+};
+
+}  // namespace zirna

@@ -1,0 +1,141 @@
+#include "platform/runner/Game.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/core/World.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/runner/EngineClasses.h"
+#include "platform/runner/ScriptRunner.h"
+#include "platform/runner/StateDump.h"
+#include "platform/runner/TraceWriter.h"
+#include "platform/scene/AssetLibrary.h"
+#include "platform/scene/Resources.h"
+#include "platform/services/AppServices.h"
+
+namespace zirna {
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+std::string assetDir(const RunOptions& o) {
+  if (!o.assets.empty()) return o.assets;
+  if (const char* e = std::getenv("ZIRNA_ASSETS"); e && *e) return e;
+  return ZIRNA_ASSET_DIR;
+}
+}  // namespace
+
+Game::Game(RunOptions options, RegisterFn registerGame)
+    : opts_(std::move(options)), registerGame_(std::move(registerGame)) {}
+
+Game::~Game() {
+  if (world_) world_->setTrace(nullptr);
+  script_.reset();
+  world_.reset();
+}
+
+bool Game::start(std::string& err) {
+  AppOptions appOpts;
+  appOpts.language = opts_.lang;
+  appOpts.headless = opts_.headless;
+  if (!opts_.config.empty()) {
+    std::ifstream in(opts_.config);
+    if (!in) {
+      err = opts_.config + ": cannot open config file";
+      return false;
+    }
+    try {
+      appOpts.config = Json::parse(in);
+    } catch (const std::exception& e) {
+      err = opts_.config + ": " + e.what();
+      return false;
+    }
+    if (!appOpts.config.is_object()) {
+      err = opts_.config + ": expected a JSON object of settings";
+      return false;
+    }
+  }
+  Script script;
+  if (!opts_.script.empty() && !script.load(opts_.script, err)) return false;
+
+  registerEngineClasses(registry_);
+  if (registerGame_) registerGame_(registry_);
+  registry_.finalize();
+  world_ = std::make_unique<World>(registry_, WorldOptions{assetDir(opts_), opts_.seed});
+  if (!opts_.trace.empty()) {
+    trace_ = std::make_unique<TraceWriter>(*world_, opts_.trace);
+    if (!trace_->ok()) {
+      err = opts_.trace + ": cannot write the trace";
+      return false;
+    }
+    world_->setTrace(trace_.get());
+  }
+  app_ = std::make_unique<AppServices>(*world_, std::move(appOpts));
+  World* w = world_.get();
+  prefs_ = std::make_unique<PrefsStore>(opts_.dataDir, [w](const std::string& line) { w->logError(line); });
+  prefs_->setObserver([w](const PrefsEvent& e) {
+    if (!w->trace()) return;
+    Json f;
+    switch (e.op) {
+      case PrefsEvent::Op::Set: f["op"] = "set"; break;
+      case PrefsEvent::Op::Delete: f["op"] = "delete"; break;
+      case PrefsEvent::Op::DeleteAll: f["op"] = "delete_all"; break;
+    }
+    f["key"] = e.key;
+    if (e.op == PrefsEvent::Op::Set) {
+      switch (e.value.type) {
+        case PrefsValue::Type::Int: f["value"] = e.value.i; break;
+        case PrefsValue::Type::Float: f["value"] = e.value.f; break;
+        case PrefsValue::Type::Text: f["value"] = e.value.s; break;
+      }
+    }
+    w->trace()->event("prefs", std::move(f));
+  });
+  world_->provide<Input>(&input_);
+  world_->provide<AppServices>(app_.get());
+  world_->provide<PrefsStore>(prefs_.get());
+  installEngineSystems(*world_, opts_.headless);
+  script_ = std::make_unique<ScriptRunner>(*world_, input_, prefs_.get(), std::move(script));
+
+  std::string first = opts_.scene;
+  if (first.empty()) {
+    auto names = world_->assets().sceneNames();
+    if (names.empty()) {
+      err = world_->assets().root() + "/scenes: no scenes";
+      return false;
+    }
+    first = names.front();
+  } else {
+    // A level started directly finds the sound bank as after a normal boot.
+    if (std::ifstream(world_->assets().templatePath("AUDCLIPS")).good()) {
+      if (GameObject* bank = world_->resources().load("AUDCLIPS")) world_->instantiate(*bank);
+    }
+  }
+  if (!world_->loadSceneNow(first, err)) return false;
+  return true;
+}
+
+void Game::frame(double dt) {
+  input_.beginFrame();
+  script_->runDue(elapsed_);
+  if (script_->quitRequested()) return;
+  world_->step(dt);
+  ++frames_;
+  elapsed_ += dt;
+}
+
+bool Game::shouldEnd() const {
+  if (script_ && script_->quitRequested()) return true;
+  if (app_ && app_->quitRequested()) return true;
+  if (opts_.frames >= 0 && frames_ >= opts_.frames) return true;
+  if (opts_.seconds >= 0 && elapsed_ + 1e-9 >= opts_.seconds) return true;
+  return false;
+}
+
+bool Game::finish(std::string& err) {
+  if (trace_) trace_->flush();
+  if (!opts_.dump.empty() && !StateDump::write(*world_, prefs_.get(), opts_.dump, err)) return false;
+  return true;
+}
+
+}  // namespace zirna

@@ -1,0 +1,29 @@
+#pragma once
+// The input script of the runners (docs/script-format.md): JSON Lines, one
+// command an object, checked as a whole when read, then run in order at the
+// start of each frame.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace zirna {
+
+struct ScriptCommand {
+  int line = 0;
+  std::string verb;
+  double at = -1.0;  // unscaled seconds since start; <0: as soon as reached
+  nlohmann::ordered_json args;
+};
+
+class Script {
+ public:
+  // false and `err` ("file:line: what") on the first problem.
+  bool load(const std::string& path, std::string& err);
+  bool parse(const std::string& text, const std::string& name, std::string& err);
+  const std::vector<ScriptCommand>& commands() const { return commands_; }
+
+ private:
+  std::vector<ScriptCommand> commands_;
+};
+
+}  // namespace zirna
