@@ -300,7 +300,6 @@ void World::step(double unscaledDt) {
   runList(kListUpdate, &Component::onUpdate, "onUpdate");
   scheduler_.resumeFrame();
   for (auto& s : systems_) s->update(time_.delta_);
-  flushStarts();
   runList(kListLate, &Component::onLateUpdate, "onLateUpdate");
   for (auto& s : systems_) s->render();
   scheduler_.resumeEndOfFrame();

@@ -113,7 +113,6 @@ private:
     void closeDb();
 
     void put(std::string_view key, PrefsValue value);
-    void runWrite(sqlite3_stmt* stmt, std::string_view what);
     void notify(const PrefsEvent& event) const;
     const PrefsValue* find(std::string_view key, PrefsValue::Type type) const;
 
