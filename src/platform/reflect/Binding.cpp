@@ -56,7 +56,8 @@ bool FieldTraits<Binding>::load(const Json& j, Binding& v, LoadContext& ctx, std
       if (a.is_string() && a.get<std::string>() == "value") {
         call.useValue = true;
       } else if (a.is_object() && a.size() == 1) {
-        const auto& [k, val] = *a.items().begin();
+        const std::string k = a.begin().key();
+        const Json& val = a.begin().value();
         if (k == "bool" && val.is_boolean()) call.fixed = Arg::ofBool(val.get<bool>());
         else if (k == "int" && val.is_number_integer()) call.fixed = Arg::ofInt(val.get<int>());
         else if (k == "float" && val.is_number()) call.fixed = Arg::ofFloat(val.get<float>());

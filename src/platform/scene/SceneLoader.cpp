@@ -249,7 +249,14 @@ bool SceneLoader::queueFields(Component& c, const Json& fields, const std::strin
 bool SceneLoader::applyFields(Ctx& ctx, std::string& err) {
   for (const Pending& p : pending_) {
     std::string what;
-    if (!p.field->load(*p.component, *p.value, ctx, what)) return fail(err, p.pointer, what);
+    bool ok;
+    try {
+      ok = p.field->load(*p.component, *p.value, ctx, what);
+    } catch (const std::exception& e) {
+      ok = false;
+      what = e.what();
+    }
+    if (!ok) return fail(err, p.pointer, what);
   }
   pending_.clear();
   return true;

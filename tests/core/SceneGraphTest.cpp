@@ -1,0 +1,159 @@
+// Transforms, hierarchy, lookups, paths and copies.
+#include <gtest/gtest.h>
+
+#include "support/TestWorld.h"
+
+using namespace zirna;
+
+namespace {
+
+struct Linker : Component {
+  Ref<GameObject> other;
+  Ref<Linker> peer;
+  std::vector<Ref<GameObject>> list;
+  int value = 0;
+  int runtimeOnly = 0;
+  int created = 0;
+  void onCreate() override { ++created; }
+};
+
+void reg(ClassRegistry& r) {
+  r.add<Linker>("Linker").field("other", &Linker::other).field("peer", &Linker::peer).field("list", &Linker::list).field("value", &Linker::value);
+}
+
+void expectVec(const Vec3& a, const Vec3& b) {
+  EXPECT_NEAR(a.x, b.x, 1e-4f);
+  EXPECT_NEAR(a.y, b.y, 1e-4f);
+  EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+TEST(Transforms, EulerConventionsAndDirections) {
+  struct Case {
+    Vec3 euler;
+    Vec3 forward;
+  };
+  // Positive x pitches forward down; positive y turns right (towards +X).
+  const Case cases[] = {
+      {{0, 0, 0}, {0, 0, 1}},
+      {{0, 90, 0}, {1, 0, 0}},
+      {{90, 0, 0}, {0, -1, 0}},
+      {{0, 180, 0}, {0, 0, -1}},
+      {{60, 0, 0}, {0, -0.8660254f, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    Quat q = math::fromEuler(c.euler);
+    expectVec(q * math::kForward, c.forward);
+  }
+  // z turns first, then x, then y.
+  Quat q = math::fromEuler({30, 40, 50});
+  Quat manual = math::angleAxis(40, math::kUp) * math::angleAxis(30, math::kRight) * math::angleAxis(50, math::kForward);
+  expectVec(q * Vec3(1, 2, 3), manual * Vec3(1, 2, 3));
+  // Read back into [0, 360).
+  expectVec(math::toEuler(math::fromEuler({-30, -90, 10})), {330, 270, 10});
+  expectVec(math::toEuler(math::fromEuler({30, 40, 50})), {30, 40, 50});
+}
+
+TEST(Transforms, ParentingKeepsOrDropsTheWorldPose) {
+  test::TestWorld w;
+  GameObject* p = w->createObject("P");
+  p->transform().setLocalPosition({10, 0, 0});
+  p->transform().setLocalEulerAngles({0, 90, 0});
+  p->transform().setLocalScale({2, 2, 2});
+  GameObject* c = w->createObject("C");
+  c->transform().setPosition({10, 0, 5});
+  c->setParent(p, true);
+  expectVec(c->transform().position(), {10, 0, 5});
+  expectVec(c->transform().localPosition(), {-2.5f, 0, 0});
+  expectVec(c->transform().localScale(), {0.5f, 0.5f, 0.5f});
+  GameObject* d = w->createObject("D");
+  d->transform().setLocalPosition({0, 0, 1});
+  d->setParent(p, false);
+  expectVec(d->transform().position(), {12, 0, 0});  // local (0,0,1) turned right and doubled
+  expectVec(d->transform().forward(), {1, 0, 0});
+  // Moving the parent moves the children.
+  p->transform().setPosition({0, 0, 0});
+  expectVec(d->transform().position(), {2, 0, 0});
+  EXPECT_EQ(p->child(1), d);
+  d->setSiblingIndex(0);
+  EXPECT_EQ(p->child(0), d);
+  EXPECT_EQ(d->siblingIndex(), 0);
+  d->transform().lookAt({2, 0, 10});
+  expectVec(d->transform().forward(), {0, 0, 1});
+}
+
+TEST(Lookups, ByTypeNameTagAndPath) {
+  test::TestWorld w(reg);
+  GameObject* a = w->createObject("A");
+  GameObject* b1 = w->createObject("B", a);
+  GameObject* b2 = w->createObject("B", a);
+  b2->setTag(Name("Item"));
+  auto* l = b2->addComponent<Linker>();
+  GameObject* hidden = w->createObject("Hidden");
+  hidden->addComponent<Linker>();
+  hidden->setActive(false);
+  EXPECT_EQ(w->findFirst<Linker>(), l);
+  EXPECT_EQ(w->findObject("B"), b1);
+  EXPECT_EQ(w->findObject("Hidden"), nullptr) << "inactive objects are not found by name";
+  EXPECT_EQ(w->findPath("Hidden"), hidden) << "paths find inactive objects";
+  EXPECT_EQ(w->findWithTag(Name("Item")), b2);
+  EXPECT_EQ(w->findPath("A/B[1]"), b2);
+  EXPECT_EQ(w->findPath("A/B[2]"), nullptr);
+  EXPECT_EQ(w->pathOf(b2), "A/B[1]");
+  EXPECT_EQ(w->pathOf(b1), "A/B");
+  EXPECT_EQ(b2->getComponentInParent<Linker>(), l);
+  EXPECT_EQ(a->getComponentInChildren<Linker>(), l);
+  std::vector<Linker*> all;
+  w->findAll(all, true);
+  EXPECT_EQ(all.size(), 2u);
+}
+
+TEST(Copies, FieldsCopiedReferencesRemappedAndCreatedInsideTheCopy) {
+  test::TestWorld w(reg);
+  GameObject* root = w->createObject("Root");
+  root->transform().setPosition({1, 2, 3});
+  GameObject* child = w->createObject("Child", root);
+  GameObject* outside = w->createObject("Outside");
+  auto* rl = root->addComponent<Linker>();
+  auto* cl = child->addComponent<Linker>();
+  rl->other = child;         // inside the subtree: remapped
+  rl->peer = cl;             // component inside: remapped
+  rl->list = {child, outside};
+  cl->other = outside;       // outside: kept
+  rl->value = 7;
+  rl->runtimeOnly = 99;      // not a field: not copied
+  GameObject* copy = w->instantiate(*root);
+  EXPECT_EQ(copy->name(), "Root(Clone)");
+  EXPECT_EQ(copy->child(0)->name(), "Child");
+  expectVec(copy->transform().position(), {1, 2, 3});
+  auto* crl = copy->getComponent<Linker>();
+  auto* ccl = copy->child(0)->getComponent<Linker>();
+  EXPECT_EQ(crl->other.get(), copy->child(0));
+  EXPECT_EQ(crl->peer.get(), ccl);
+  EXPECT_EQ(crl->list[0].get(), copy->child(0));
+  EXPECT_EQ(crl->list[1].get(), outside);
+  EXPECT_EQ(ccl->other.get(), outside);
+  EXPECT_EQ(crl->value, 7);
+  EXPECT_EQ(crl->runtimeOnly, 0);
+  EXPECT_EQ(crl->created, 1) << "creation runs inside the copy operation";
+  GameObject* placed = w->instantiate(*root, Vec3(5, 0, 0), math::fromEuler({0, 90, 0}), outside);
+  EXPECT_EQ(placed->parent(), outside);
+  expectVec(placed->transform().position(), {5, 0, 0});
+}
+
+TEST(Kept, KeptObjectsSurviveSceneLoads) {
+  test::TestWorld w(reg);
+  std::string err;
+  ASSERT_TRUE(w->loadSceneNow("Basic", err)) << err;
+  GameObject* bank = w->createObject("Bank");
+  bank->addComponent<Linker>()->value = 3;
+  w->keep(*bank);
+  ASSERT_TRUE(w->loadSceneNow("Basic", err)) << err;
+  ASSERT_TRUE(Ref<GameObject>(bank));
+  EXPECT_EQ(w->findObject("Bank"), bank);
+  EXPECT_EQ(bank->getComponent<Linker>()->value, 3);
+  std::vector<Linker*> all;
+  w->findAll(all);
+  EXPECT_EQ(all.size(), 2u) << "the scene's own object was rebuilt once, the kept one stayed";
+}
+
+}  // namespace
