@@ -9,6 +9,7 @@
 // fields op ("bool", "int", "float", "trigger", "play", "speed"), object,
 // name and value, written when the call is made. Setting a parameter to
 // the value it already has changes nothing and writes nothing.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,7 @@ class Animator : public Component {
 
   bool ensureLoaded() const;
   bool load();
-  int param(Name n, const char* call) const;
+  int param(Name n, AnimParamType type, const char* call) const;
   void enter(int state, double time);
   void fire(const AnimTransition& t);
   bool holds(const AnimTransition& t) const;

@@ -276,14 +276,16 @@ void World::runList(int which, void (Component::*hook)(), const char* name) {
   list.compact(which);
 }
 
-void World::step(double unscaledDt) {
+void World::beginFrame(double unscaledDt) {
   time_.unscaledDelta_ = static_cast<float>(unscaledDt);
   time_.unscaledTime_ += unscaledDt;
   const double scaled = std::min(unscaledDt, static_cast<double>(kMaxDelta)) * static_cast<double>(time_.scale_);
   time_.delta_ = static_cast<float>(scaled);
   time_.time_ += scaled;
   ++time_.frames_;
+}
 
+void World::runFrame() {
   resources_->update();
   flushStarts();
 

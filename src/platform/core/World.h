@@ -87,7 +87,15 @@ class World {
   // One frame of `unscaledDt` seconds: fixed steps, per-frame calls,
   // sequences, systems, late calls, render, end-of-frame sequences,
   // destruction, then a pending scene switch.
-  void step(double unscaledDt);
+  void step(double unscaledDt) {
+    beginFrame(unscaledDt);
+    runFrame();
+  }
+  // The two halves of step(): the clocks and the frame count move on, then
+  // the frame runs. Runners feed input and the script in between, so what
+  // they do is stamped with the frame it belongs to.
+  void beginFrame(double unscaledDt);
+  void runFrame();
 
   // --- scenes ----------------------------------------------------------------
   // Switches at the end of the frame.

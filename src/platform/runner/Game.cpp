@@ -117,9 +117,12 @@ bool Game::start(std::string& err) {
 
 void Game::frame(double dt) {
   input_.beginFrame();
-  script_->runDue(elapsed_);
+  // Commands are due by the time the frame starts at.
+  const double startsAt = elapsed_;
+  world_->beginFrame(dt);
+  script_->runDue(startsAt);
   if (script_->quitRequested()) return;
-  world_->step(dt);
+  world_->runFrame();
   ++frames_;
   elapsed_ += dt;
 }

@@ -1,0 +1,143 @@
+// The game binary run headless: determinism, the end conditions, the files
+// it writes and the one line it prints for bad input.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+struct Result {
+  int status;
+  std::string out;
+};
+
+std::string fixtures() { return ZIRNA_TEST_DIR "/fixtures"; }
+
+// Runs the game in `dir` and returns its exit status and what it printed.
+Result run(const std::string& args, const fs::path& dir) {
+  fs::create_directories(dir);
+  std::string cmd = "cd '" + dir.string() + "' && '" ZIRNA_BINARY "' --headless --assets '" + fixtures() +
+                    "' --data-dir data " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  int st = pclose(p);
+  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
+}
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<Json> lines(const fs::path& p) {
+  std::vector<Json> v;
+  std::ifstream in(p);
+  std::string l;
+  while (std::getline(in, l)) v.push_back(Json::parse(l));
+  return v;
+}
+
+fs::path tmp(const std::string& name) { return fs::path(::testing::TempDir()) / ("runner-" + name); }
+
+TEST(Runner, SameScriptAndSeedGiveTheSameTraceByteForByte) {
+  std::string args = "--scene Room --seed 7 --script '" + fixtures() + "/runner/walk.jsonl' --trace trace.jsonl --dump end.json";
+  Result a = run(args, tmp("a"));
+  Result b = run(args, tmp("b"));
+  ASSERT_EQ(a.status, 0) << a.out;
+  ASSERT_EQ(b.status, 0) << b.out;
+  std::string ta = slurp(tmp("a") / "trace.jsonl");
+  EXPECT_FALSE(ta.empty());
+  EXPECT_EQ(ta, slurp(tmp("b") / "trace.jsonl"));
+}
+
+TEST(Runner, ScriptTraceAndDumpSayWhatHappened) {
+  fs::path dir = tmp("c");
+  Result r = run("--scene Room --script '" + fixtures() + "/runner/walk.jsonl' --trace trace.jsonl --dump end.json", dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::vector<Json> ev = lines(dir / "trace.jsonl");
+  ASSERT_FALSE(ev.empty());
+  EXPECT_EQ(ev[0]["ev"], "scene");
+  EXPECT_EQ(ev[0]["frame"], 0);
+  int scenes = 0, errors = 0, warnings = 0;
+  double lastT = -1;
+  for (const Json& e : ev) {
+    ASSERT_TRUE(e.contains("frame") && e.contains("t") && e.contains("gt") && e.contains("ev")) << e.dump();
+    EXPECT_GE(e["t"].get<double>(), lastT);
+    lastT = e["t"].get<double>();
+    if (e["ev"] == "scene") ++scenes;
+    if (e["ev"] == "error") ++errors;
+    if (e["ev"] == "warning") ++warnings;
+  }
+  EXPECT_EQ(scenes, 2) << "the start scene and the scripted reload";
+  EXPECT_EQ(errors, 2) << "the unknown message and the missing click target";
+  EXPECT_EQ(warnings, 1) << "a screenshot needs the window runner";
+  // The reload came after the 0.25 s wait.
+  for (const Json& e : ev) {
+    if (e["ev"] == "scene" && e["frame"] != 0) {
+      EXPECT_NEAR(e["t"].get<double>(), 0.75 + 1.0 / 60, 1e-6);  // the frame that starts at 0.75 s
+    }
+  }
+
+  Json end = Json::parse(slurp(dir / "end.json"));
+  EXPECT_EQ(end["scene"], "Room");
+  EXPECT_EQ(end["frame"], 91) << "quit is read at the start of the frame that starts at 1.5 s";
+  bool sawCrate = false;
+  for (const Json& o : end["objects"])
+    if (o["path"] == "Crate") {
+      sawCrate = true;
+      EXPECT_EQ(o["components"][0]["type"], "MeshFilter");
+      EXPECT_EQ(o["components"][0]["fields"]["size"], Json::parse("[1.0,1.0,1.0]")) << "reloaded from the file";
+    }
+  EXPECT_TRUE(sawCrate);
+  Json mid = Json::parse(slurp(dir / "mid.json"));
+  EXPECT_EQ(mid["frame"], 61);
+  for (const char* k : {"frame", "t", "gt", "scene", "timeScale", "objects", "statics", "prefs"}) EXPECT_TRUE(mid.contains(k)) << k;
+}
+
+TEST(Runner, EndsOnFramesOrSeconds) {
+  fs::path dir = tmp("d");
+  ASSERT_EQ(run("--scene Room --frames 12 --dump a.json", dir).status, 0);
+  EXPECT_EQ(Json::parse(slurp(dir / "a.json"))["frame"], 12);
+  ASSERT_EQ(run("--scene Room --seconds 0.5 --dump b.json", dir).status, 0);
+  EXPECT_EQ(Json::parse(slurp(dir / "b.json"))["frame"], 30);
+}
+
+TEST(Runner, BadInputGetsOneLineAndStatusTwo) {
+  fs::path dir = tmp("e");
+  fs::create_directories(dir);
+  std::ofstream(dir / "bad.jsonl") << "{\"do\": \"key\", \"key\": \"G\"}\n{\"do\": \"jump\"}\n";
+  std::ofstream(dir / "bad2.jsonl") << "{\"do\": \"axis\", \"axis\": \"Vertical\"}\n";
+  struct Case {
+    std::string args;
+    std::string expect;
+  };
+  const Case cases[] = {
+      {"--frames abc", "--frames: expected a whole number"},
+      {"--bogus", "--bogus: unknown option"},
+      {"--scene", "--scene: needs a value"},
+      {"--scene Nowhere --frames 1", "scene \"Nowhere\" does not exist"},
+      {"--scene Room --script bad.jsonl", "bad.jsonl:2: unknown verb \"jump\""},
+      {"--scene Room --script bad2.jsonl", "bad2.jsonl:1: \"axis\" needs \"value\""},
+      {"--scene Room --script missing.jsonl", "missing.jsonl: cannot open script"},
+  };
+  for (const Case& c : cases) {
+    Result r = run(c.args, dir);
+    EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.expect), std::string::npos) << c.args << "\n" << r.out;
+  }
+}
+
+}  // namespace
