@@ -1,0 +1,50 @@
+#pragma once
+// The words that cross the game's folders: scenes loaded by name, tags,
+// object names used as identifiers, stored setting keys, and operations
+// reached by name. Both sides of each contract use these constants, so a
+// name is spelt once and interned once. Names are compared exactly and
+// case-sensitively; several keep their historic spelling on purpose.
+#include "platform/core/Name.h"
+
+namespace zirna::vocab {
+
+// Scenes loaded by name. The boot scene is the first scene of the game.
+inline constexpr const char* kSceneMenu = "Menu";
+inline constexpr const char* kSceneStory = "1";
+inline constexpr const char* kSceneSandbox = "Mod";
+inline constexpr const char* kSceneReducedSandbox = "lol";
+inline constexpr const char* kSceneSplash = "Splash";
+
+// Tags.
+inline const Name kTagPlayer{"Player"};
+inline const Name kTagItem{"Item"};
+inline const Name kTagOpenable{"Openable"};
+inline const Name kTagEventable{"Eventable"};
+inline const Name kTagFloor{"Floor"};
+inline const Name kTagStairHelper{"StairHelper"};
+inline const Name kTagUntagged{"Untagged"};
+
+// Stored settings: consent text "1"/"0", coins, the sandbox unlock, look speed.
+inline constexpr const char* kPrefGdpr = "gdpr";
+inline constexpr const char* kPrefCoin = "coin";
+inline constexpr const char* kPrefMod = "Mod";
+inline constexpr const char* kPrefLookSpeed = "rSpeed";
+
+// The sound bank's resource and object name.
+inline constexpr const char* kSoundBank = "AUDCLIPS";
+
+// Operations reached by name (messages, delayed calls, sequences started by name).
+inline const Name kRayCasting{"RayCasting"};
+inline const Name kInvis{"Invis"};
+inline const Name kToggleSuit{"ToggleSuit"};
+inline const Name kDrop{"Drop"};
+inline const Name kChangeHalt{"ChangeHalt"};
+inline const Name kToggleDrawer{"ToggleDrawer"};
+inline const Name kExecute{"Execute_"};
+inline const Name kStartFEvent{"StartFEvent"};
+inline const Name kSetIt{"SetIt"};
+inline const Name kUpdateAmt{"UpdateAmt"};
+inline const Name kAd{"Ad_"};
+inline const Name kAdz{"Adz"};
+
+}  // namespace zirna::vocab
