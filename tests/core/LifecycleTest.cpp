@@ -212,3 +212,19 @@ TEST(EmptyReference, LogsOneLineNamingClassAndCallAndFrameGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+Ref<GameObject> g_kept;  // as a shared static field of the game would hold one
+
+TEST(Handles, AStaticHandleOutlivingItsWorldReadsNone) {
+  {
+    test::TestWorld w;
+    g_kept = Ref<GameObject>(w->createObject("A"));
+    EXPECT_TRUE(g_kept);
+  }
+  EXPECT_FALSE(g_kept);
+  test::TestWorld w2;  // likely reuses the pooled table
+  w2->createObject("B");
+  EXPECT_FALSE(g_kept);
+}
+}  // namespace

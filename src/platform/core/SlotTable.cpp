@@ -1,6 +1,36 @@
 #include "platform/core/SlotTable.h"
 
+#include <memory>
+
 namespace zirna {
+
+namespace {
+struct Pool {
+  std::vector<std::unique_ptr<SlotTable>> all;
+  std::vector<SlotTable*> free;
+};
+Pool& pool() {
+  static Pool p;
+  return p;
+}
+}  // namespace
+
+SlotTable* SlotTable::acquire() {
+  Pool& p = pool();
+  if (!p.free.empty()) {
+    SlotTable* t = p.free.back();
+    p.free.pop_back();
+    return t;
+  }
+  p.all.push_back(std::make_unique<SlotTable>());
+  return p.all.back().get();
+}
+
+void SlotTable::release(SlotTable* t) {
+  for (uint32_t i = 0; i < t->slots_.size(); ++i)
+    if (t->slots_[i].ptr) t->remove(i);
+  pool().free.push_back(t);
+}
 
 uint32_t SlotTable::add(Object* obj) {
   if (!free_.empty()) {

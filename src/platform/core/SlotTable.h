@@ -17,6 +17,12 @@ class SlotTable {
     uint32_t gen = 1;
   };
 
+  // Tables come from a process-wide pool and go back to it when their world
+  // ends, with every slot retired: a handle kept in a static field past its
+  // world (or its scene) reads as none instead of pointing at freed memory.
+  static SlotTable* acquire();
+  static void release(SlotTable* table);
+
   uint32_t add(Object* obj);
   void remove(uint32_t index);
   Object* get(uint32_t index, uint32_t gen) const {

@@ -15,7 +15,7 @@ constexpr float kMaxDelta = 1.0f / 3.0f;  // a long hitch is not replayed in ful
 }
 
 World::World(ClassRegistry& registry, WorldOptions options)
-    : registry_(registry), scheduler_(*this), random_(options.seed) {
+    : registry_(registry), slots_(SlotTable::acquire()), scheduler_(*this), random_(options.seed) {
   assets_ = std::make_unique<AssetLibrary>(options.assetDir);
   resources_ = std::make_unique<Resources>(*this);
   logOut_ = [](bool error, const std::string& line) {
@@ -30,6 +30,7 @@ World::~World() {
     for (auto& c : o->components_) scheduler_.stopAll(*c);
   resources_.reset();
   objects_.clear();
+  SlotTable::release(slots_);
 }
 
 // --- log ---------------------------------------------------------------------
@@ -101,8 +102,8 @@ GameObject* World::newDetached(std::string name) {
   auto obj = std::make_unique<GameObject>(std::move(name));
   GameObject* p = obj.get();
   p->world_ = this;
-  p->slot_ = slots_.add(p);
-  p->gen_ = slots_.gen(p->slot_);
+  p->slot_ = slots_->add(p);
+  p->gen_ = slots_->gen(p->slot_);
   p->ownerIndex_ = objects_.size();
   objects_.push_back(std::move(obj));
   return p;
@@ -114,8 +115,8 @@ Component* World::newComponent(GameObject& obj, const ClassInfo& cls) {
   c->world_ = this;
   c->go_ = &obj;
   c->class_ = &cls;
-  c->slot_ = slots_.add(c.get());
-  c->gen_ = slots_.gen(c->slot_);
+  c->slot_ = slots_->add(c.get());
+  c->gen_ = slots_->gen(c->slot_);
   Component* p = c.get();
   obj.components_.push_back(std::move(c));
   return p;
@@ -333,11 +334,11 @@ void World::setTimeScale(float scale) {
 void World::destroy(Object* obj, float delay) {
   if (!obj || obj->destroyPending_) return;
   if (delay > 0.0f) {
-    delayedDestroys_.push_back(DelayedDestroy{time_.time_ + delay, RefBase(&slots_, obj->slot_, obj->gen_)});
+    delayedDestroys_.push_back(DelayedDestroy{time_.time_ + delay, RefBase(slots_, obj->slot_, obj->gen_)});
     return;
   }
   obj->destroyPending_ = true;
-  destroyQueue_.push_back(RefBase(&slots_, obj->slot_, obj->gen_));
+  destroyQueue_.push_back(RefBase(slots_, obj->slot_, obj->gen_));
 }
 
 void World::flushDestroyed() {
@@ -379,7 +380,7 @@ void World::destroyComponentNow(Component& c) {
   scheduler_.cancelInvoke(c, Name());
   for (int i = 0; i < 3; ++i) lists_[i].remove(c.listIndex_[i]);
   GameObject& go = *c.go_;
-  slots_.remove(c.slot_);
+  slots_->remove(c.slot_);
   auto it = std::find_if(go.components_.begin(), go.components_.end(), [&](auto& p) { return p.get() == &c; });
   if (it != go.components_.end()) go.components_.erase(it);
 }
@@ -399,10 +400,10 @@ void World::removeFromParent(GameObject& obj) {
 void World::freeObject(GameObject* obj) {
   for (auto& c : obj->components_) {
     for (int i = 0; i < 3; ++i) lists_[i].remove(c->listIndex_[i]);
-    slots_.remove(c->slot_);
+    slots_->remove(c->slot_);
   }
   obj->children_.clear();
-  slots_.remove(obj->slot_);
+  slots_->remove(obj->slot_);
   size_t i = obj->ownerIndex_;
   std::unique_ptr<GameObject> dead = std::move(objects_[i]);
   if (i + 1 != objects_.size()) {

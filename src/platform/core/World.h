@@ -134,7 +134,7 @@ class World {
 
   ClassRegistry& registry() { return registry_; }
   Scheduler& scheduler() { return scheduler_; }
-  SlotTable& slots() { return slots_; }
+  SlotTable& slots() { return *slots_; }
   size_t objectCount() const { return objects_.size(); }
 
  private:
@@ -177,7 +177,7 @@ class World {
   void traceActive(GameObject& obj);
 
   ClassRegistry& registry_;
-  SlotTable slots_;
+  SlotTable* slots_;  // from the pool; retired when the world ends
   Scheduler scheduler_;
   Time time_;
   Random random_;
