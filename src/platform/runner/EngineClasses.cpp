@@ -4,6 +4,8 @@
 
 #include "platform/anim/AnimClasses.h"
 #include "platform/anim/AnimSystem.h"
+#include "platform/audio/AudioClasses.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/reflect/ClassRegistry.h"
@@ -13,11 +15,14 @@ namespace zirna {
 void registerEngineClasses(ClassRegistry& registry) {
   MeshFilter::registerClass(registry);
   registerAnimClasses(registry);
+  registerAudioClasses(registry);
 }
 
 void installEngineSystems(World& world, bool headless) {
-  (void)headless;
   world.addSystem(std::make_unique<AnimSystem>(world));
+  // Headless runs record every sound in the trace; a window plays them (or
+  // records them too when no audio device opens).
+  world.addSystem(std::make_unique<AudioSystem>(world, headless ? AudioBackendKind::Recording : AudioBackendKind::OpenAL));
 }
 
 }  // namespace zirna

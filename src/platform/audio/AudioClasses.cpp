@@ -1,0 +1,13 @@
+#include "platform/audio/AudioClasses.h"
+
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+
+namespace zirna {
+
+void registerAudioClasses(ClassRegistry& r) {
+  AudioSource::registerClass(r);
+  AudioListener::registerClass(r);
+}
+
+}  // namespace zirna

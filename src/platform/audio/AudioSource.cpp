@@ -1,0 +1,148 @@
+#include "platform/audio/AudioSource.h"
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/World.h"
+
+namespace zirna {
+
+AudioSystem* AudioSource::system() const {
+  if (!system_) system_ = world().system<AudioSystem>();
+  return system_;
+}
+
+VoiceParams AudioSource::paramsFor(float scale) const {
+  VoiceParams p;
+  p.volume = volume * scale;
+  p.pitch = pitch;
+  p.loop = loop;
+  p.spatial = spatial;
+  p.position = spatial ? transform().position() : Vec3(0.0f);
+  p.minDistance = minDistance;
+  p.maxDistance = maxDistance;
+  return p;
+}
+
+void AudioSource::play() {
+  AudioSystem* sys = system();
+  if (!sys) return;
+  if (!isActiveAndEnabled()) {
+    world().log("audio: \"" + world().pathOf(&gameObject()) + "\" is disabled or inactive; its sound does not play");
+    return;
+  }
+  sys->trace("play", *this, clip.get(), volume, pitch);
+  AudioBackend& b = sys->backend();
+  b.stop(main_);
+  synced_ = paramsFor(1.0f);
+  poseChange_ = transform().changeCount();
+  main_ = b.start(clip.shared(), synced_);
+  sys->attach(*this);
+}
+
+void AudioSource::playOneShot(const AudioClipRef& c, float volumeScale) {
+  AudioSystem* sys = system();
+  if (!sys) return;
+  if (!isActiveAndEnabled()) {
+    world().log("audio: \"" + world().pathOf(&gameObject()) + "\" is disabled or inactive; its sound does not play");
+    return;
+  }
+  sys->trace("oneshot", *this, c.get(), volume * volumeScale, pitch);
+  AudioBackend& b = sys->backend();
+  // A free slot, else the one started first.
+  size_t slot = 0;
+  bool found = false;
+  for (size_t i = 0; i < shots_.size() && !found; ++i) {
+    if (!b.playing(shots_[i].voice)) {
+      slot = i;
+      found = true;
+    }
+  }
+  if (!found) {
+    for (size_t i = 1; i < shots_.size(); ++i)
+      if (shots_[i].serial < shots_[slot].serial) slot = i;
+    b.stop(shots_[slot].voice);
+  }
+  VoiceParams p = paramsFor(volumeScale);
+  p.loop = false;
+  shots_[slot] = Shot{b.start(c.shared(), p), volumeScale, ++shotSerial_};
+  sys->attach(*this);
+}
+
+void AudioSource::stop() {
+  AudioSystem* sys = system();
+  if (!sys) return;
+  sys->trace("stop", *this, clip.get(), volume, pitch);
+  silence(sys->backend());
+}
+
+void AudioSource::silence(AudioBackend& b) {
+  b.stop(main_);
+  main_ = VoiceId{};
+  for (Shot& s : shots_) {
+    b.stop(s.voice);
+    s = Shot{};
+  }
+}
+
+bool AudioSource::isPlaying() const {
+  AudioSystem* sys = system();
+  if (!sys) return false;
+  AudioBackend& b = sys->backend();
+  if (b.playing(main_)) return true;
+  for (const Shot& s : shots_)
+    if (b.playing(s.voice)) return true;
+  return false;
+}
+
+float AudioSource::time() const {
+  AudioSystem* sys = system();
+  return sys ? sys->backend().position(main_) : 0.0f;
+}
+
+void AudioSource::setTime(float seconds) {
+  if (AudioSystem* sys = system()) sys->backend().seek(main_, seconds);
+}
+
+void AudioSource::sync(AudioBackend& b) {
+  const uint32_t change = transform().changeCount();
+  const bool moved = spatial && change != poseChange_;
+  if (!moved && volume == synced_.volume && pitch == synced_.pitch && loop == synced_.loop &&
+      spatial == synced_.spatial && minDistance == synced_.minDistance && maxDistance == synced_.maxDistance)
+    return;
+  synced_ = paramsFor(1.0f);
+  poseChange_ = change;
+  b.setParams(main_, synced_);
+  for (const Shot& s : shots_) {
+    if (!s.voice.valid()) continue;
+    VoiceParams p = synced_;
+    p.volume = synced_.volume * s.scale;
+    p.loop = false;
+    b.setParams(s.voice, p);
+  }
+}
+
+void AudioSource::onEnable() {
+  if (playOnAwake && clip) play();
+}
+
+void AudioSource::onDisable() {
+  AudioSystem* sys = system();
+  if (!sys) return;
+  silence(sys->backend());
+  sys->detach(*this);
+}
+
+void AudioSource::registerClass(ClassRegistry& r) {
+  r.add<AudioSource>("AudioSource")
+      .field("clip", &AudioSource::clip)
+      .field("volume", &AudioSource::volume)
+      .field("pitch", &AudioSource::pitch)
+      .field("loop", &AudioSource::loop)
+      .field("playOnAwake", &AudioSource::playOnAwake)
+      .field("spatial", &AudioSource::spatial)
+      .field("minDistance", &AudioSource::minDistance)
+      .field("maxDistance", &AudioSource::maxDistance)
+      .op<&AudioSource::play>("Play")
+      .op<&AudioSource::stop>("Stop");
+}
+
+}  // namespace zirna

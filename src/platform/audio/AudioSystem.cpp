@@ -1,0 +1,90 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <algorithm>
+
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/OpenALAudioBackend.h"
+#include "platform/audio/RecordingAudioBackend.h"
+#include "platform/core/World.h"
+#include "platform/scene/AssetLibrary.h"
+
+namespace zirna {
+
+AudioSystem::AudioSystem(World& world, AudioBackendKind kind, const std::string& device)
+    : world_(world), clips_(world.assets().root() + "/sounds") {
+  if (kind == AudioBackendKind::OpenAL) {
+    std::string err;
+    backend_ = OpenALAudioBackend::open(device, err);
+    if (!backend_) world_.log("audio: " + err + "; sounds are recorded but not heard");
+  }
+  if (!backend_) backend_ = std::make_unique<RecordingAudioBackend>(world_.time());
+  sources_.reserve(256);
+  listeners_.reserve(4);
+}
+
+// The world drops its objects (without lifecycle calls) before its systems,
+// so no source or listener is left to reach back into this one.
+AudioSystem::~AudioSystem() = default;
+
+AudioClipRef AudioSystem::clip(const std::string& name) {
+  std::string err;
+  auto c = clips_.get(name, err);
+  if (!c) world_.logError(err);
+  return AudioClipRef(std::move(c));
+}
+
+void AudioSystem::attach(AudioSource& s) {
+  if (s.attachIndex_ >= 0) return;
+  s.attachIndex_ = static_cast<int32_t>(sources_.size());
+  sources_.push_back(&s);
+}
+
+void AudioSystem::detach(AudioSource& s) {
+  if (s.attachIndex_ < 0) return;
+  size_t i = static_cast<size_t>(s.attachIndex_);
+  sources_[i] = sources_.back();
+  sources_[i]->attachIndex_ = static_cast<int32_t>(i);
+  sources_.pop_back();
+  s.attachIndex_ = -1;
+}
+
+void AudioSystem::addListener(AudioListener& l) {
+  removeListener(l);
+  listeners_.push_back(&l);
+  if (listeners_.size() > 1) {
+    world_.log("audio: " + std::to_string(listeners_.size()) + " audio listeners are enabled; the sound is heard at \"" +
+               world_.pathOf(&l.gameObject()) + "\"");
+  }
+}
+
+void AudioSystem::removeListener(AudioListener& l) {
+  auto it = std::find(listeners_.begin(), listeners_.end(), &l);
+  if (it != listeners_.end()) listeners_.erase(it);
+  if (placed_ == &l) placed_ = nullptr;
+}
+
+void AudioSystem::trace(const char* op, const AudioSource& s, const AudioClip* clip, float volume, float pitch) {
+  TraceSink* t = world_.trace();
+  if (!t) return;
+  t->event("audio", {{"op", op},
+                     {"source", world_.pathOf(&s.gameObject())},
+                     {"clip", clip ? clip->name() : std::string()},
+                     {"volume", volume},
+                     {"pitch", pitch}});
+}
+
+void AudioSystem::update(float /*dt*/) {
+  if (AudioListener* l = listener()) {
+    const Transform& t = l->transform();
+    if (l != placed_ || t.changeCount() != listenerChange_) {
+      // Position and rotation are worked out once per move, not per frame.
+      backend_->setListener(t.position(), t.rotation());
+      placed_ = l;
+      listenerChange_ = t.changeCount();
+    }
+  }
+  for (AudioSource* s : sources_) s->sync(*backend_);
+}
+
+}  // namespace zirna

@@ -1,0 +1,57 @@
+#pragma once
+// The world's sound: the clip cache, the backend (the OpenAL device, or the
+// recording backend headless and when no device opens) and the sources and
+// listener it keeps placed each frame. Every play, one-shot and stop is a
+// trace event "audio" {op, source, clip, volume, pitch}, whichever backend
+// is active. The OpenAL backend makes its context the current one: one such
+// world per process.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioClipCache.h"
+#include "platform/audio/AudioClipRef.h"
+#include "platform/core/System.h"
+
+namespace zirna {
+
+class World;
+class AudioSource;
+class AudioListener;
+
+class AudioSystem : public System {
+ public:
+  // `device` names the OpenAL device to open (the default one when empty).
+  AudioSystem(World& world, AudioBackendKind kind, const std::string& device = {});
+  ~AudioSystem() override;
+
+  // The backend in use: Recording when an OpenAL device was asked for and none opened.
+  AudioBackendKind backendKind() const { return backend_->kind(); }
+  AudioBackend& backend() { return *backend_; }
+  AudioClipCache& clips() { return clips_; }
+  // A clip under the sound folder by name, read once; none and one error line if it cannot be read.
+  AudioClipRef clip(const std::string& name);
+
+  AudioListener* listener() const { return listeners_.empty() ? nullptr : listeners_.back(); }
+
+  void update(float dt) override;
+
+  // --- used by AudioSource and AudioListener -------------------------------
+  void attach(AudioSource& s);
+  void detach(AudioSource& s);
+  void addListener(AudioListener& l);
+  void removeListener(AudioListener& l);
+  void trace(const char* op, const AudioSource& s, const AudioClip* clip, float volume, float pitch);
+
+ private:
+  World& world_;
+  AudioClipCache clips_;
+  std::unique_ptr<AudioBackend> backend_;
+  std::vector<AudioSource*> sources_;
+  std::vector<AudioListener*> listeners_;
+  const AudioListener* placed_ = nullptr;
+  uint32_t listenerChange_ = ~0u;
+};
+
+}  // namespace zirna

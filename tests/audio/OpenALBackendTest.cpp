@@ -1,0 +1,107 @@
+// The heard backend, on OpenAL Soft's wave-file writer (there is no sound
+// card here): a played clip must really reach the mix. And the fall-back to
+// recording when no device opens.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "audio/AudioTestKit.h"
+#include "platform/audio/WavDecoder.h"
+
+using namespace zirna;
+using test::AudioWorld;
+
+namespace {
+
+class OpenALBackend : public ::testing::Test {
+ protected:
+  // OpenAL Soft reads its configuration once per process, at the first device
+  // opened, so every test here shares one: the wave writer into `wavePath`.
+  static void SetUpTestSuite() {
+    const std::string tmp = std::filesystem::temp_directory_path().string();
+    wavePath() = tmp + "/zirna-audio-mix-" + std::to_string(getpid()) + ".wav";
+    confPath() = tmp + "/zirna-audio-alsoft-" + std::to_string(getpid()) + ".conf";
+    std::ofstream(confPath()) << "[general]\ndrivers=wave\nfrequency=22050\nchannels=stereo\nsample-type=int16\n"
+                                 "[wave]\nfile=" << wavePath() << "\n";
+    setenv("ALSOFT_CONF", confPath().c_str(), 1);
+    setenv("ALSOFT_LOGLEVEL", "0", 1);
+  }
+  static void TearDownTestSuite() {
+    std::filesystem::remove(wavePath());
+    std::filesystem::remove(confPath());
+  }
+  static std::string& wavePath() {
+    static std::string p;
+    return p;
+  }
+  static std::string& confPath() {
+    static std::string p;
+    return p;
+  }
+};
+
+}  // namespace
+
+TEST_F(OpenALBackend, AClipPlayedIsHeardInTheMix) {
+  {
+    AudioWorld a(AudioBackendKind::OpenAL);
+    ASSERT_EQ(a.audio->backendKind(), AudioBackendKind::OpenAL) << (a.w.logs.empty() ? "" : a.w.logs.back());
+    GameObject* cam = a.w->createObject("Camera");
+    cam->addComponent<AudioListener>();
+    AudioSource* s = a.source("SFX", "tone.ogg");
+    s->spatial = true;
+    s->transform().setPosition({2, 0, 0.5f});  // ahead and to the right of the listener, who faces +Z
+    s->play();
+    ASSERT_EQ(a.trace.events.size(), 1u);  // traced whichever backend plays it
+    EXPECT_EQ(a.trace.events[0].value("op", ""), "play");
+    // The writer mixes in real time: let the second-long clip play out.
+    for (int i = 0; i < 400 && s->isPlaying(); ++i) {
+      a.w.frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(s->isPlaying());
+  }  // the device closes and the file is finished
+
+  std::ifstream in(wavePath(), std::ios::binary);
+  ASSERT_TRUE(in) << wavePath();
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  PcmData mix;
+  std::string err;
+  ASSERT_TRUE(decodeWav(bytes.data(), bytes.size(), mix, err)) << err;
+  ASSERT_EQ(mix.channels, 2);
+  const size_t frames = mix.samples.size() / 2;
+  ASSERT_GT(frames, static_cast<size_t>(mix.sampleRate) / 2);
+  int peak = 0;
+  double sum[2] = {0.0, 0.0};
+  for (size_t i = 0; i < mix.samples.size(); ++i) {
+    const int16_t v = mix.samples[i];
+    peak = std::max(peak, std::abs(static_cast<int>(v)));
+    sum[i % 2] += static_cast<double>(v) * v;
+  }
+  const double left = std::sqrt(sum[0] / frames) / 32768.0;
+  const double right = std::sqrt(sum[1] / frames) / 32768.0;
+  // The tone is at half scale, in a mix with silence around it.
+  EXPECT_GT(peak / 32768.0, 0.1) << "peak " << peak;
+  EXPECT_GT(left + right, 0.02) << "rms " << left << " " << right;
+  // Heard from the right: engine space is left-handed, OpenAL's is not.
+  EXPECT_GT(right, 1.5 * left) << "rms " << left << " " << right;
+}
+
+TEST_F(OpenALBackend, FallsBackToRecordingWhenNoDeviceOpens) {
+  AudioWorld a(AudioBackendKind::OpenAL, "no such device");
+  EXPECT_EQ(a.audio->backendKind(), AudioBackendKind::Recording);
+  ASSERT_EQ(a.w.logs.size(), 1u);
+  EXPECT_NE(a.w.logs[0].find("audio device \"no such device\" could not be opened"), std::string::npos) << a.w.logs[0];
+  AudioSource* s = a.source("SFX", "tone16");
+  s->play();
+  EXPECT_EQ(a.trace.events.size(), 1u);
+  a.w.frames(31);
+  EXPECT_FALSE(s->isPlaying());
+}
