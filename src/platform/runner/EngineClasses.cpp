@@ -8,6 +8,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
 #include "platform/mesh/MeshFilter.h"
+#include "platform/nav/NavClasses.h"
+#include "platform/nav/NavWorld.h"
 #include "platform/reflect/ClassRegistry.h"
 
 namespace zirna {
@@ -16,9 +18,11 @@ void registerEngineClasses(ClassRegistry& registry) {
   MeshFilter::registerClass(registry);
   registerAnimClasses(registry);
   registerAudioClasses(registry);
+  registerNavClasses(registry);
 }
 
 void installEngineSystems(World& world, bool headless) {
+  world.addSystem(std::make_unique<NavWorld>(world));
   world.addSystem(std::make_unique<AnimSystem>(world));
   // Headless runs record every sound in the trace; a window plays them (or
   // records them too when no audio device opens).

@@ -1,0 +1,78 @@
+#pragma once
+// A character that walks the navigation mesh. Give it a destination and it
+// plans a path at once, then moves and turns its own transform every frame
+// (accelerating, braking, keeping clear of other agents) until it is within
+// its stopping distance. A destination that cannot be reached sends it as
+// near as the floor allows. It joins the world's crowd when enabled and
+// leaves it when disabled or destroyed.
+#include <cstdint>
+#include <limits>
+
+#include "platform/core/Component.h"
+#include "platform/core/MathUtil.h"
+#include "platform/nav/NavPath.h"
+
+namespace zirna {
+
+class ClassRegistry;
+class NavWorld;
+
+class NavAgent : public Component {
+ public:
+  // Set in the scene; read every frame, so code may change them at any time.
+  float speed = 3.5f;             // top speed, units/s
+  float acceleration = 8.0f;      // units/s², speeding up and braking
+  float angularSpeed = 120.0f;    // turning speed, degrees/s
+  float stoppingDistance = 0.0f;  // stops this far (along the path) from the destination
+  float radius = 0.5f;            // for keeping clear of other agents
+  float height = 2.0f;
+  float baseOffset = 0.0f;        // the transform sits this far above the floor
+  int avoidance = 1;              // 0 none, 1 low, 2 medium, 3 good, 4 high quality
+  bool isStopped = false;         // brakes and stands, keeping its path
+  bool updateRotation = true;     // turns the transform toward where it walks
+
+  void onEnable() override;
+  void onDisable() override;
+
+  // Plans a path to the floor nearest `target`; false (and the old path
+  // kept) when no floor is near it or the agent is not on the mesh.
+  bool setDestination(const Vec3& target);
+  const Vec3& destination() const { return destination_; }
+  // Length of the rest of the path, from where the agent is to its end;
+  // infinity without a path. Under a centimetre counts as there.
+  float remainingDistance() const;
+  bool hasPath() const { return hasPath_; }
+  bool pathPending() const { return false; }  // paths are planned on the spot
+  NavPathStatus pathStatus() const;
+  Vec3 velocity() const;
+  // Moves the agent to the floor nearest `position` and drops its path.
+  bool warp(const Vec3& position);
+  void resetPath();
+  bool isOnNavMesh() const { return slot_ >= 0; }
+  int crowdSlot() const { return slot_; }
+
+  static void registerClass(ClassRegistry& r);
+
+ private:
+  friend class NavWorld;
+  NavWorld* nav_ = nullptr;
+  int slot_ = -1;       // crowd slot, -1 off the mesh
+  int listIndex_ = -1;  // in the world's agent list
+  bool hasPath_ = false;
+  bool partial_ = false;
+  bool pendingDest_ = false;  // asked for before the mesh was built
+  bool reported_ = false;     // a bad field value was logged
+  Vec3 destination_{0.0f};
+  uint64_t requestRef_ = 0;  // polygon of the point asked for
+  Vec3 requestPos_{0.0f};    // that point on the floor
+  Vec3 planTarget_{0.0f};    // the path's end when it was last planned in full
+  float planAge_ = 0.0f;
+  Vec3 written_{0.0f};        // position last written to the transform
+  uint32_t changeCount_ = 0;  // the transform's change count after that
+  float yaw_ = 0.0f;          // heading last written, degrees
+  bool yawKnown_ = false;
+  mutable float remaining_ = std::numeric_limits<float>::infinity();
+  mutable uint64_t remainingTick_ = ~uint64_t(0);
+};
+
+}  // namespace zirna

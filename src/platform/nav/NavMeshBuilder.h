@@ -1,0 +1,70 @@
+#pragma once
+// Turns the triangles of the scene's navigation surfaces into a tiled
+// navigation mesh: voxelise each tile, keep the floor an agent fits on,
+// carve out the footprints of obstacles, and trace polygons over it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/mesh/Mesh.h"
+#include "platform/nav/NavSettings.h"
+
+class dtNavMesh;
+struct rcHeightfield;
+
+namespace zirna {
+
+struct NavBuildStats {
+  int tilesX = 0, tilesZ = 0;
+  int tiles = 0;  // tiles that hold polygons
+  int polygons = 0;
+  int triangles = 0;  // input triangles
+  double milliseconds = 0.0;
+};
+
+class NavMeshBuilder {
+ public:
+  explicit NavMeshBuilder(const NavSettings& settings);
+  ~NavMeshBuilder();
+  NavMeshBuilder(const NavMeshBuilder&) = delete;
+  NavMeshBuilder& operator=(const NavMeshBuilder&) = delete;
+
+  // Adds a mesh placed in the world by `toWorld`. A walkable surface offers
+  // its up-facing triangles to walk on; an obstacle (walkable false) is
+  // solid and its footprint is cut out of whatever lies under it.
+  void addMesh(const Mesh& mesh, const Mat4& toWorld, bool walkable);
+  size_t meshCount() const { return meshes_.size(); }
+
+  // The finished mesh (owned by the caller, free with dtFreeNavMesh), or
+  // nullptr when there is nothing to walk on; `err` is set on a failure.
+  dtNavMesh* build(NavBuildStats& stats, std::string& err);
+  // The mesh lies this far above the surfaces it was built from (voxel tops).
+  float heightBias() const { return 0.5f * s_.cellHeight; }
+
+ private:
+  struct Plane {
+    Vec3 n;
+    float d;
+  };
+  struct Input {
+    std::vector<float> verts;  // world x, y, z
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;  // per triangle
+    std::vector<Plane> planes;         // outward faces when the mesh is convex
+    std::vector<float> footprint;      // convex outline in x/z (as x, y, z), obstacles only
+    Vec3 min{0.0f}, max{0.0f};
+    bool walkable = true;
+    bool convex = false;
+  };
+  unsigned char* buildTile(int tx, int tz, const float* tileMin, const float* tileMax, int& dataSize, int& polys,
+                           std::string& err);
+  void fillConvex(const Input& in, rcHeightfield& hf, int flagMergeThr) const;
+
+  NavSettings s_;
+  std::vector<Input> meshes_;
+  Vec3 min_{0.0f}, max_{0.0f};
+  class Context;
+  std::unique_ptr<Context> ctx_;
+};
+
+}  // namespace zirna
