@@ -10,6 +10,8 @@
 #include "platform/mesh/MeshFilter.h"
 #include "platform/nav/NavClasses.h"
 #include "platform/nav/NavWorld.h"
+#include "platform/physics/PhysicsClasses.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/reflect/ClassRegistry.h"
 
 namespace zirna {
@@ -19,9 +21,11 @@ void registerEngineClasses(ClassRegistry& registry) {
   registerAnimClasses(registry);
   registerAudioClasses(registry);
   registerNavClasses(registry);
+  registerPhysicsClasses(registry);
 }
 
 void installEngineSystems(World& world, bool headless) {
+  world.addSystem(std::make_unique<PhysicsWorld>(world));
   world.addSystem(std::make_unique<NavWorld>(world));
   world.addSystem(std::make_unique<AnimSystem>(world));
   // Headless runs record every sound in the trace; a window plays them (or
