@@ -15,11 +15,24 @@ void erase(std::vector<Name>& v, Name n) {
 void Input::beginFrame() {
   down_.clear();
   up_.clear();
+  typed_.clear();
   for (Name k : releaseNext_) {
     erase(held_, k);
     up_.push_back(k);
   }
   releaseNext_.clear();
+  // Posted presses: a key posted down and up since the last frame is a tap,
+  // down now and up next frame.
+  for (Name k : postedDown_) {
+    keyDownEvent(k);
+    if (contains(postedUp_, k)) {
+      erase(postedUp_, k);
+      if (!contains(releaseNext_, k)) releaseNext_.push_back(k);
+    }
+  }
+  for (Name k : postedUp_) keyUpEvent(k);
+  postedDown_.clear();
+  postedUp_.clear();
   touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                 [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
                  touches_.end());
@@ -29,19 +42,27 @@ void Input::beginFrame() {
   }
 }
 
+Input::AxisValue& Input::axisSlot(Name name) {
+  for (AxisValue& a : axes_)
+    if (a.name == name) return a;
+  axes_.push_back(AxisValue{name, 0.0f, 0.0f});
+  return axes_.back();
+}
+
 float Input::axis(Name name) const {
   for (const AxisValue& a : axes_)
-    if (a.name == name) return a.value;
+    if (a.name == name) return a.control != 0.0f ? a.control : a.value;
   return 0.0f;
 }
 
-void Input::setAxis(Name name, float value) {
-  for (AxisValue& a : axes_)
-    if (a.name == name) {
-      a.value = value;
-      return;
-    }
-  axes_.push_back(AxisValue{name, value});
+void Input::setAxis(Name name, float value) { axisSlot(name).value = value; }
+
+void Input::setControlAxis(Name name, float value) { axisSlot(name).control = value; }
+
+float Input::controlAxis(Name name) const {
+  for (const AxisValue& a : axes_)
+    if (a.name == name) return a.control;
+  return 0.0f;
 }
 
 bool Input::keyDown(Name key) const { return contains(down_, key); }
@@ -63,6 +84,19 @@ void Input::keyUpEvent(Name key) {
   if (!contains(held_, key)) return;
   erase(held_, key);
   up_.push_back(key);
+}
+
+void Input::postKeyDown(Name key) {
+  if (contains(postedUp_, key) && !contains(postedDown_, key)) {
+    // Up then down again before the frame: the key stays held.
+    erase(postedUp_, key);
+    return;
+  }
+  if (!contains(postedDown_, key)) postedDown_.push_back(key);
+}
+
+void Input::postKeyUp(Name key) {
+  if (!contains(postedUp_, key)) postedUp_.push_back(key);
 }
 
 void Input::setTouch(const Touch& t) {

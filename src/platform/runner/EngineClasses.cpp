@@ -13,6 +13,8 @@
 #include "platform/physics/PhysicsClasses.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/reflect/ClassRegistry.h"
+#include "platform/ui/UiClasses.h"
+#include "platform/ui/UiSystem.h"
 
 namespace zirna {
 
@@ -22,12 +24,14 @@ void registerEngineClasses(ClassRegistry& registry) {
   registerAudioClasses(registry);
   registerNavClasses(registry);
   registerPhysicsClasses(registry);
+  registerUiClasses(registry);
 }
 
 void installEngineSystems(World& world, bool headless) {
   world.addSystem(std::make_unique<PhysicsWorld>(world));
   world.addSystem(std::make_unique<NavWorld>(world));
   world.addSystem(std::make_unique<AnimSystem>(world));
+  world.addSystem(std::make_unique<UiSystem>(world));
   // Headless runs record every sound in the trace; a window plays them (or
   // records them too when no audio device opens).
   world.addSystem(std::make_unique<AudioSystem>(world, headless ? AudioBackendKind::Recording : AudioBackendKind::OpenAL));

@@ -1,0 +1,64 @@
+#include "platform/ui/Text.h"
+
+#include <cmath>
+
+#include "platform/core/World.h"
+#include "platform/reflect/ClassRegistry.h"
+#include "platform/ui/UiFonts.h"
+#include "platform/ui/UiSystem.h"
+
+namespace zirna {
+
+void Text::setText(std::string value) {
+  if (value == text_) return;
+  text_ = std::move(value);
+  ++version_;
+  if (auto* t = world().trace()) t->event("text", {{"object", world().pathOf(&gameObject())}, {"value", text_}});
+}
+
+void Text::setTextSilently(std::string value) {
+  if (value == text_) return;
+  text_ = std::move(value);
+  ++version_;
+}
+
+float Text::caretHeight() const {
+  const GlyphAtlas* a = layout_.atlas();
+  return a ? a->ascender - a->descender : 0.0f;
+}
+
+void Text::emit(UiDrawList& out, UiSystem& ui, const ScreenRect& rect, Vec2 scale) {
+  const int px = static_cast<int>(std::lround(static_cast<float>(fontSize) * scale.y));
+  GlyphAtlas* atlas = px > 0 ? ui.fonts().atlas(px) : nullptr;
+  origin_ = rect.min;
+  if (!atlas) {
+    layout_.clear();
+    return;
+  }
+  const Vec2 box = rect.size();
+  if (builtVersion_ != version_ || builtPx_ != atlas->pixelSize() || builtBox_ != box || builtAlign_ != alignment ||
+      builtWrap_ != wrap || builtSpacing_ != lineSpacing) {
+    layout_.build(text_, ui.fonts(), *atlas, box, alignment, wrap, lineSpacing);
+    builtVersion_ = version_;
+    builtPx_ = atlas->pixelSize();
+    builtBox_ = box;
+    builtAlign_ = alignment;
+    builtWrap_ = wrap;
+    builtSpacing_ = lineSpacing;
+  }
+  const Vec4 c = drawColor();
+  if (c.w <= 0.0f) return;
+  layout_.emit(out, rect.min, c);
+}
+
+void Text::registerClass(ClassRegistry& r) {
+  r.add<Text, UiGraphic>("Text")
+      .property<std::string>(
+          "text", [](const Text& t) { return t.text(); }, [](Text& t, const std::string& v) { t.setTextSilently(v); })
+      .field("fontSize", &Text::fontSize)
+      .field("alignment", &Text::alignment)
+      .field("wrap", &Text::wrap)
+      .field("lineSpacing", &Text::lineSpacing);
+}
+
+}  // namespace zirna

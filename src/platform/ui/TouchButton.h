@@ -1,0 +1,29 @@
+#pragma once
+// An on-screen button that reports a key ("G", "F", "V", "H", "Y", "C",
+// "Space"...) into Input: down the frame after the finger lands (the game
+// has read its input by the time the UI runs), held while the finger stays,
+// up when it lifts. From the script the key changes at once. Not
+// interactable, it ignores presses.
+#include "platform/core/Name.h"
+#include "platform/ui/Selectable.h"
+
+namespace zirna {
+
+class TouchButton : public Selectable {
+ public:
+  Name key;
+
+  bool held() const { return finger_ >= 0; }
+
+  void onDisable() override;
+  void onPointerDown(const PointerEvent& e) override;
+  void onPointerUp(const PointerEvent& e, bool canceled) override;
+
+  static void registerClass(ClassRegistry& r);
+
+ private:
+  int finger_ = -1;
+  bool scripted_ = false;
+};
+
+}  // namespace zirna
