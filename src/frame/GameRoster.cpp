@@ -1,13 +1,21 @@
 #include "frame/GameRoster.h"
 
 #include "platform/reflect/ClassRegistry.h"
+#include "player/FirstPersonController.h"
+#include "player/Player.h"
+#include "player/RotateCamera.h"
 #include "player/Tools.h"
+#include "touch/TouchZone.h"
 
 namespace zirna {
 
 void registerGameClasses(ClassRegistry& registry) {
   // Each game folder adds its classes here as it is built.
   Tools::registerClass(registry);
+  Player::registerClass(registry);
+  FirstPersonController::registerClass(registry);
+  RotateCamera::registerClass(registry);
+  TouchZone::registerClass(registry);
 }
 
 }  // namespace zirna

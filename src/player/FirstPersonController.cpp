@@ -1,0 +1,171 @@
+#include "player/FirstPersonController.h"
+
+#include "frame/Vocabulary.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Contact.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/reflect/ClassRegistry.h"
+#include "player/Player.h"
+#include "player/RotateCamera.h"
+#include "touch/TouchZone.h"
+
+namespace zirna {
+
+namespace {
+const Name kHorizontal{"Horizontal"};
+const Name kVertical{"Vertical"};
+const Name kKeyCrouch{"C"};
+const Name kKeyJump{"Space"};
+const Name kWalk{"walk"};
+const Name kIdle{"idle"};
+const Name kStopWalk{"Walk"};
+const Name kStopIdle{"Idle"};
+constexpr float kCrouchHeight = 1.0f;
+constexpr float kStandHeight = 2.0f;
+constexpr float kJumpSpeed = 5.0f;
+}  // namespace
+
+void FirstPersonController::onStart() {
+  GameObject& self = gameObject();
+  myTransform = &self;
+  myRigidbody = self.getComponent<Rigidbody>();
+  coll = self.getComponent<CapsuleCollider>();
+  rc = self.getComponent<RotateCamera>();
+  a = self.getComponent<AudioSource>();
+  p = self.getComponent<Player>();
+  // Missing parts the movement needs every step: one line each, then the
+  // movement goes on without them rather than failing every step.
+  if (!anim) world().logError("FirstPersonController on \"" + world().pathOf(&self) + "\": anim is not set; walking is not animated");
+  if (!a) world().logError("FirstPersonController on \"" + world().pathOf(&self) + "\": no AudioSource on the object; no footsteps");
+  Speed = walkSpeed;
+  if (const PrefsStore* prefs = world().service<PrefsStore>(); prefs && prefs->hasKey(vocab::kPrefLookSpeed))
+    rc->RotationSpeed = prefs->getFloat(vocab::kPrefLookSpeed, rc->RotationSpeed);
+}
+
+void FirstPersonController::onEnable() { canWalk = true; }
+
+void FirstPersonController::onUpdate() {
+  const Input* input = world().service<Input>();
+  if (!input) return;
+  if (input->keyDown(kKeyCrouch)) CrouchToggle();
+  if (input->keyDown(kKeyJump)) Jump();
+}
+
+void FirstPersonController::onFixedUpdate() {
+  if (!canWalk) return;
+  const Input* input = world().service<Input>();
+  Vec3 step(input ? input->axis(kHorizontal) : 0.0f, 0.0f, input ? input->axis(kVertical) : 0.0f);
+  // Shortened to at most one step; a shorter vector is moved as it is.
+  const float len = glm::length(step);
+  if (len > Speed) step *= Speed / len;
+  myTransform->transform().translate(step);
+  const bool walking = step.x != 0.0f;
+  if (Animator* an = anim.get()) {
+    an->setBool(kWalk, walking);
+    an->setBool(kIdle, !walking);
+  }
+  if (walking) WalkRate();
+  TouchZone::hold = walking;
+}
+
+void FirstPersonController::WalkRate() {
+  const Time& time = world().time();
+  const float now = time.time();
+  if (now - walkSoundRate > nextFireTime) {
+    // The next footstep has been due for more than an interval (the player
+    // stood still): this step is silent and the next one sounds.
+    nextFireTime = now - time.deltaTime();
+  } else if (now > nextFireTime) {
+    if (AudioSource* src = a.get()) {
+      src->pitch = world().random().range(0.7f, 1.0f);
+      src->playOneShot(walkSound);
+    }
+    nextFireTime = now + walkSoundRate;
+  }
+}
+
+void FirstPersonController::CrouchToggle() {
+  crouched = !crouched;
+  if (crouched) {
+    Speed = crouchSpeed;
+    coll->setHeight(kCrouchHeight);
+  } else {
+    Speed = walkSpeed;
+    coll->setHeight(kStandHeight);
+  }
+}
+
+void FirstPersonController::Jump() {
+  if (grounded) myRigidbody->setVelocity(Vec3(0.0f, kJumpSpeed, 0.0f));
+}
+
+void FirstPersonController::onContactEnter(const Contact& c) {
+  const GameObject& other = *c.gameObject;
+  if (other.compareTag(vocab::kTagStairHelper)) {
+    if (!crouched) Speed = stairSpeed;
+    grounded = true;
+  }
+  if (other.compareTag(vocab::kTagFloor)) {
+    falling = false;  // the fall is over; walking does not come back with it
+    grounded = true;
+  }
+}
+
+void FirstPersonController::onContactExit(const Contact& c) {
+  const GameObject& other = *c.gameObject;
+  if (other.compareTag(vocab::kTagStairHelper) && !crouched) Speed = walkSpeed;
+  // Leaving the stairs keeps `grounded`; only leaving the floor clears it.
+  if (other.compareTag(vocab::kTagFloor)) grounded = false;
+}
+
+void FirstPersonController::SetFall() {
+  falling = true;
+  if (!p->invincible) canWalk = false;
+}
+
+void FirstPersonController::Stop() {
+  canWalk = false;
+  anim->setBool(kStopIdle, true);
+  anim->setBool(kStopWalk, false);
+  setEnabled(false);
+}
+
+void FirstPersonController::OnSliderChange(float value) {
+  rc->RotationSpeed = value;
+  if (PrefsStore* prefs = world().service<PrefsStore>()) prefs->setFloat(vocab::kPrefLookSpeed, value);
+}
+
+void FirstPersonController::registerClass(ClassRegistry& r) {
+  r.add<FirstPersonController>("FirstPersonController")
+      .field("myTransform", &FirstPersonController::myTransform)
+      .field("myRigidbody", &FirstPersonController::myRigidbody)
+      .field("rc", &FirstPersonController::rc)
+      .field("a", &FirstPersonController::a)
+      .field("p", &FirstPersonController::p)
+      .field("coll", &FirstPersonController::coll)
+      .field("walkSoundRate", &FirstPersonController::walkSoundRate)
+      .field("Speed", &FirstPersonController::Speed)
+      .field("walkSound", &FirstPersonController::walkSound)
+      .field("crouched", &FirstPersonController::crouched)
+      .field("canWalk", &FirstPersonController::canWalk)
+      .field("falling", &FirstPersonController::falling)
+      .field("grounded", &FirstPersonController::grounded)
+      .field("nextFireTime", &FirstPersonController::nextFireTime)
+      .field("walkSpeed", &FirstPersonController::walkSpeed)
+      .field("stairSpeed", &FirstPersonController::stairSpeed)
+      .field("crouchSpeed", &FirstPersonController::crouchSpeed)
+      .field("anim", &FirstPersonController::anim)
+      .op<&FirstPersonController::CrouchToggle>("CrouchToggle")
+      .op<&FirstPersonController::Jump>("Jump")
+      .op<&FirstPersonController::WalkRate>("WalkRate")
+      .op<&FirstPersonController::Stop>("Stop")
+      .op<&FirstPersonController::OnSliderChange>("OnSliderChange")
+      .op<&FirstPersonController::SetFall>("SetFall");
+}
+
+}  // namespace zirna
