@@ -13,6 +13,8 @@
 #include "platform/physics/PhysicsClasses.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/reflect/ClassRegistry.h"
+#include "platform/render/RenderClasses.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/UiSystem.h"
 
@@ -25,6 +27,7 @@ void registerEngineClasses(ClassRegistry& registry) {
   registerNavClasses(registry);
   registerPhysicsClasses(registry);
   registerUiClasses(registry);
+  registerRenderClasses(registry);
 }
 
 void installEngineSystems(World& world, bool headless) {
@@ -32,6 +35,8 @@ void installEngineSystems(World& world, bool headless) {
   world.addSystem(std::make_unique<NavWorld>(world));
   world.addSystem(std::make_unique<AnimSystem>(world));
   world.addSystem(std::make_unique<UiSystem>(world));
+  // Keeps the look of the scene (fog, sky, cameras) headless too; draws only with GL.
+  world.addSystem(std::make_unique<RenderSystem>(world));
   // Headless runs record every sound in the trace; a window plays them (or
   // records them too when no audio device opens).
   world.addSystem(std::make_unique<AudioSystem>(world, headless ? AudioBackendKind::Recording : AudioBackendKind::OpenAL));

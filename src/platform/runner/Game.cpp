@@ -117,6 +117,7 @@ bool Game::start(std::string& err) {
 
 void Game::frame(double dt) {
   input_.beginFrame();
+  if (inputSource) inputSource(input_, dt);
   // Commands are due by the time the frame starts at.
   const double startsAt = elapsed_;
   world_->beginFrame(dt);

@@ -35,6 +35,10 @@ class Game {
   // Writes the final dump, if asked for.
   bool finish(std::string& err);
 
+  // The window runner's devices write into the input here, each frame after
+  // it settles and before the script and the frame run.
+  std::function<void(Input&, double dt)> inputSource;
+
   World& world() { return *world_; }
   Input& input() { return input_; }
   AppServices& app() { return *app_; }

@@ -1,6 +1,9 @@
 #pragma once
-// Runs the game in an SDL2 window with an OpenGL 3.3 core context, at the
-// target frame rate, with real elapsed time.
+// Runs the game in an SDL2 window ("Zirna", 1280x720 unless --size, or
+// --fullscreen; resizable) with an OpenGL 3.3 core context: real elapsed
+// time, the target frame rate when the game sets one (vsync otherwise),
+// keyboard, mouse, touch and gamepad into Input, the picture drawn by the
+// render system, and screenshots (--screenshot and the script verb).
 #include <string>
 
 namespace zirna {

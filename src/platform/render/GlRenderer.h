@@ -1,0 +1,144 @@
+#pragma once
+// The OpenGL side of the render system: a forward renderer for the scene
+// (sky, opaque surfaces lit per pixel by the ambient light and up to eight
+// lights each, fog, then blended surfaces back to front, then glowing
+// lines), then the user interface on top. Meshes and textures are uploaded
+// once, the first time they are drawn, and kept by identity; a frame
+// allocates nothing. Frames go straight to the window; a screenshot draws
+// the scene once more into an off-screen picture and reads that.
+#include <epoxy/gl.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/MathUtil.h"
+#include "platform/render/GlFrameTarget.h"
+#include "platform/render/GlOverlay.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/GlShaderSources.h"
+
+namespace zirna {
+
+class Mesh;
+class MeshFilter;
+class MeshRenderer;
+class Camera;
+class Light;
+class Image;
+class Material;
+class RenderSystem;
+struct RenderStats;
+
+class GlRenderer {
+ public:
+  // Needs a current OpenGL 3.3 core context; nullptr with `err` if a program does not build.
+  static std::unique_ptr<GlRenderer> create(std::string& err);
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Draws into the window's back buffer.
+  void draw(const RenderSystem& rs, int width, int height, RenderStats& stats);
+  // Draws the scene as it is now into an off-screen picture and reads it back.
+  bool capture(const RenderSystem& rs, int width, int height, RenderStats& stats, Image& out, std::string& err);
+  // Frees the meshes and textures nothing else holds any more.
+  void dropUnused();
+  size_t meshCount() const { return meshes_.size(); }
+  // Why a surface program could not be built (then its surfaces are left out); empty if all is well.
+  const std::string& error() const { return error_; }
+
+ private:
+  GlRenderer() = default;
+  bool init(std::string& err);
+
+  struct GpuMesh {
+    std::shared_ptr<const Mesh> keep;  // holds the mesh so its address is not reused
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    Vec3 center{0.0f};
+    float radius = 0.0f;
+  };
+  struct GpuTexture {
+    std::shared_ptr<const Image> keep;
+    GLuint id = 0;
+  };
+  struct MeshProgram;
+  struct DrawItem {
+    const MeshRenderer* renderer;
+    const GpuMesh* mesh;
+    MeshProgram* program;
+    Mat4 model;
+    float viewDepth;
+    int lightCount;
+    std::array<int, glsl::kMaxDrawLights> lights;
+  };
+  struct FrameLight {
+    Vec3 position;
+    float range;
+    int type;  // 0 point, 1 spot, 2 directional
+  };
+
+  const GpuMesh* mesh(const MeshFilter& f);
+  GLuint texture(const Material& m);
+  void gatherLights(const RenderSystem& rs, const Vec3& eye);
+  int pickLights(const Vec3& center, float radius, std::array<int, glsl::kMaxDrawLights>& out) const;
+  void drawSky(const RenderSystem& rs, const Camera& cam, const Mat4& proj);
+  void drawItem(const DrawItem& it);
+  int fogVariant(const RenderSystem& rs) const;
+  void drawLines(const RenderSystem& rs, const Mat4& viewProj, const Vec3& eye, RenderStats& stats);
+
+  GlFrameTarget frame_;
+  GlOverlay overlay_;
+  void drawScene(const RenderSystem& rs, int width, int height, RenderStats& stats);
+
+  GlProgram skyGradientProg_, skyTextureProg_, lineProg_;
+  // The surface programs, one per light count (0-8) or unlit, times the fog mode.
+  struct MeshProgram {
+    GlProgram prog;
+    GLint model, normalMat, viewProj, tex, color, emissive, ambient, cameraPos;
+    GLint lightPos, lightDir, lightColor, lightSpot, fog, fogColor;
+    uint64_t frame = 0;  // the frame its per-frame values were set for
+    bool failed = false;
+  };
+  static constexpr int kUnlitVariant = glsl::kMaxDrawLights + 1;
+  static constexpr int kMeshVariants = 4 * (kUnlitVariant + 1);
+  MeshProgram* meshProgram(int lightsOrUnlit, int fog);
+  void setFrameUniforms(MeshProgram& p);
+  std::array<std::unique_ptr<MeshProgram>, kMeshVariants> meshProgs_;
+  MeshProgram* bound_ = nullptr;
+  struct {
+    Mat4 viewProj{1.0f};
+    Vec3 eye{0.0f}, ambient{0.0f}, fog{0.0f}, fogColor{0.0f};
+  } frameValues_;
+  struct {
+    GLint invProj, invViewRot, top, horizon, bottom;
+  } sg_{};
+  struct {
+    GLint invProj, invViewRot, color, tex;
+  } st_{};
+  GLint lineViewProj_ = -1;
+  GLuint white_ = 0;
+  GLuint emptyVao_ = 0;
+  GLuint skySampler_ = 0;  // round the view, clamped at the top and bottom
+  GLuint lineVao_ = 0, lineVbo_ = 0;
+  size_t lineVboBytes_ = 0;
+  uint64_t frames_ = 0;
+
+  std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::unordered_map<const Image*, GpuTexture> textures_;
+  std::vector<DrawItem> opaque_, blended_;
+  std::vector<std::pair<float, const Light*>> lightOrder_;
+  std::vector<float> lineVerts_;
+  int frameLightCount_ = 0;
+  std::array<FrameLight, glsl::kMaxFrameLights> frameLights_{};
+  std::array<Vec4, glsl::kMaxFrameLights> lightPos_{}, lightDir_{}, lightColor_{};
+  std::array<Vec2, glsl::kMaxFrameLights> lightSpot_{};
+  std::array<Vec4, glsl::kMaxDrawLights> drawPos_{}, drawDir_{}, drawColor_{};
+  std::array<Vec2, glsl::kMaxDrawLights> drawSpot_{};
+  std::string error_;
+};
+
+}  // namespace zirna

@@ -1,0 +1,121 @@
+#include "platform/render/Material.h"
+
+#include <fstream>
+
+#include "platform/core/World.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/AssetLibrary.h"
+#include "platform/render/TextureCache.h"
+
+namespace zirna {
+
+namespace {
+
+bool colour(const Json& j, int minN, int maxN, Vec4& out, std::string& err, const char* what) {
+  bool ok = j.is_array() && static_cast<int>(j.size()) >= minN && static_cast<int>(j.size()) <= maxN;
+  for (size_t i = 0; ok && i < j.size(); ++i) ok = j[i].is_number();
+  if (!ok) {
+    err = std::string(what) + (minN == maxN ? ": expected [r, g, b]" : ": expected [r, g, b] or [r, g, b, a]");
+    return false;
+  }
+  for (size_t i = 0; i < j.size(); ++i) out[static_cast<int>(i)] = j[i].get<float>();
+  return true;
+}
+
+bool rgb(const Json& j, Vec3& out, std::string& err, const char* what) {
+  Vec4 c(out, 1.0f);
+  if (!colour(j, 3, 3, c, err, what)) return false;
+  out = Vec3(c);
+  return true;
+}
+
+Json arr(const float* v, int n) {
+  Json a = Json::array();
+  for (int i = 0; i < n; ++i) a.push_back(v[i]);
+  return a;
+}
+
+}  // namespace
+
+bool Material::fromJson(const Json& j, Material& out, World& world, std::string& err) {
+  Material m;
+  if (j.is_array()) {
+    if (!colour(j, 3, 4, m.color, err, "color")) {
+      err = "expected a material: {\"color\": [r, g, b, a], ...} or [r, g, b, a]";
+      return false;
+    }
+    out = std::move(m);
+    return true;
+  }
+  if (!j.is_object()) {
+    err = "expected a material: {\"color\": [r, g, b, a], \"texture\": \"textures/x.png\", \"emissive\": [r, g, b], \"unlit\": bool}";
+    return false;
+  }
+  for (auto& [k, v] : j.items()) {
+    if (k == "color") {
+      if (!colour(v, 3, 4, m.color, err, "color")) return false;
+    } else if (k == "emissive") {
+      if (!rgb(v, m.emissive, err, "emissive")) return false;
+    } else if (k == "unlit") {
+      if (!v.is_boolean()) {
+        err = "unlit: expected bool";
+        return false;
+      }
+      m.unlit = v.get<bool>();
+    } else if (k == "texture") {
+      if (!v.is_string() && !v.is_null()) {
+        err = "texture: expected a file path under the asset folder";
+        return false;
+      }
+      m.texture = v.is_string() ? v.get<std::string>() : std::string();
+    } else if (k == "gradient") {
+      if (!v.is_object()) {
+        err = "gradient: expected {\"top\": [r, g, b], \"horizon\": [r, g, b], \"bottom\": [r, g, b]}";
+        return false;
+      }
+      m.gradient = true;
+      for (auto& [gk, gv] : v.items()) {
+        Vec3* dst = gk == "top" ? &m.top : gk == "horizon" ? &m.horizon : gk == "bottom" ? &m.bottom : nullptr;
+        if (!dst) {
+          err = "gradient/" + gk + ": unknown key (expected top, horizon, bottom)";
+          return false;
+        }
+        if (!rgb(gv, *dst, err, ("gradient/" + gk).c_str())) return false;
+      }
+    } else {
+      err = k + ": unknown key of a material (expected color, texture, emissive, unlit, gradient)";
+      return false;
+    }
+  }
+  if (!m.texture.empty()) {
+    if (!TextureCache::safePath(m.texture)) {
+      err = "texture: \"" + m.texture + "\" is outside the asset folder";
+      return false;
+    }
+    if (auto* rs = world.system<RenderSystem>()) {
+      std::string why;
+      m.image = rs->textures().get(m.texture, why);
+      if (!m.image) {
+        err = "texture: " + why;
+        return false;
+      }
+    } else if (!std::ifstream(world.assets().root() + "/" + m.texture).good()) {
+      err = "texture: " + m.texture + ": cannot open file";
+      return false;
+    }
+  }
+  out = std::move(m);
+  return true;
+}
+
+Json Material::toJson() const {
+  Json j = Json::object();
+  j["color"] = arr(&color.x, 4);
+  if (!texture.empty()) j["texture"] = texture;
+  if (emissive != Vec3(0.0f)) j["emissive"] = arr(&emissive.x, 3);
+  if (unlit) j["unlit"] = true;
+  if (gradient) j["gradient"] = Json{{"top", arr(&top.x, 3)}, {"horizon", arr(&horizon.x, 3)}, {"bottom", arr(&bottom.x, 3)}};
+  return j;
+}
+
+}  // namespace zirna

@@ -1,0 +1,98 @@
+#include "platform/render/RenderSettings.h"
+
+namespace zirna {
+
+namespace {
+bool rgb(const Json& j, Vec3& out) {
+  if (!j.is_array() || j.size() != 3) return false;
+  for (auto& x : j)
+    if (!x.is_number()) return false;
+  out = Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+  return true;
+}
+
+bool number(const Json& j, float& out, bool nonNegative) {
+  if (!j.is_number()) return false;
+  float v = j.get<float>();
+  if (nonNegative && v < 0) return false;
+  out = v;
+  return true;
+}
+}  // namespace
+
+const char* RenderSettings::modeName(FogMode m) {
+  switch (m) {
+    case FogMode::Linear: return "linear";
+    case FogMode::Exp: return "exp";
+    case FogMode::Exp2: return "exp2";
+  }
+  return "exp2";
+}
+
+bool RenderSettings::parse(const Json& block, RenderSettings& out, World& world, std::string& err) {
+  if (!block.is_object()) {
+    err = "expected an object with ambient, fog, sky";
+    return false;
+  }
+  for (auto& [k, v] : block.items()) {
+    if (k == "ambient") {
+      if (!rgb(v, out.ambient)) {
+        err = "ambient: expected [r, g, b]";
+        return false;
+      }
+    } else if (k == "fog") {
+      if (!v.is_object()) {
+        err = "fog: expected an object with enabled, color, density, mode, start, end";
+        return false;
+      }
+      Fog& f = out.fog;
+      for (auto& [fk, fv] : v.items()) {
+        bool ok = true;
+        std::string expect;
+        if (fk == "enabled") {
+          ok = fv.is_boolean();
+          if (ok) f.enabled = fv.get<bool>();
+          expect = "bool";
+        } else if (fk == "color") {
+          ok = rgb(fv, f.color);
+          expect = "[r, g, b]";
+        } else if (fk == "density") {
+          ok = number(fv, f.density, true);
+          expect = "a number >= 0";
+        } else if (fk == "start") {
+          ok = number(fv, f.start, false);
+          expect = "a number";
+        } else if (fk == "end") {
+          ok = number(fv, f.end, false);
+          expect = "a number";
+        } else if (fk == "mode") {
+          std::string m = fv.is_string() ? fv.get<std::string>() : "";
+          if (m == "exp2") f.mode = FogMode::Exp2;
+          else if (m == "exp") f.mode = FogMode::Exp;
+          else if (m == "linear") f.mode = FogMode::Linear;
+          else ok = false;
+          expect = "\"exp2\", \"exp\" or \"linear\"";
+        } else {
+          err = "fog/" + fk + ": unknown key (expected enabled, color, density, mode, start, end)";
+          return false;
+        }
+        if (!ok) {
+          err = "fog/" + fk + ": expected " + expect;
+          return false;
+        }
+      }
+    } else if (k == "sky") {
+      std::string why;
+      if (!Material::fromJson(v, out.sky, world, why)) {
+        err = "sky: " + why;
+        return false;
+      }
+    } else {
+      err = k + ": unknown key (expected ambient, fog, sky)";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace zirna

@@ -1,0 +1,40 @@
+#pragma once
+// A scene's look, from the "render" block of its settings:
+//   "render": {"ambient": [r, g, b],
+//              "fog": {"enabled": true, "color": [r, g, b], "density": 0.05,
+//                      "mode": "exp2" | "exp" | "linear", "start": 0, "end": 50},
+//              "sky": MATERIAL}
+// The sky is a material (a flat colour, a gradient or a wrapped texture); a
+// bare [r, g, b] is a flat sky. Keys left out keep the defaults below.
+#include <string>
+
+#include "platform/core/MathUtil.h"
+#include "platform/reflect/FieldTraits.h"
+#include "platform/render/Material.h"
+
+namespace zirna {
+
+enum class FogMode { Linear, Exp, Exp2 };
+
+struct RenderSettings {
+  struct Fog {
+    bool enabled = false;
+    Vec3 color{0.5f, 0.5f, 0.5f};
+    float density = 0.01f;
+    FogMode mode = FogMode::Exp2;
+    float start = 0.0f;   // linear fog: where it begins
+    float end = 300.0f;   // linear fog: where it hides everything
+  };
+
+  Vec3 ambient{0.2f, 0.2f, 0.2f};
+  Fog fog;
+  Material sky = Material::skyGradient(Vec3(0.32f, 0.42f, 0.58f), Vec3(0.62f, 0.64f, 0.68f), Vec3(0.22f, 0.21f, 0.2f));
+
+  // Reads the "render" block over the defaults. On a bad value, false with
+  // `err` naming the key ("fog/density: expected a number >= 0"); the keys
+  // read before it keep their new values.
+  static bool parse(const Json& block, RenderSettings& out, World& world, std::string& err);
+  static const char* modeName(FogMode m);
+};
+
+}  // namespace zirna

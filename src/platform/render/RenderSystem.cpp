@@ -1,0 +1,171 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/AssetLibrary.h"
+
+namespace zirna {
+
+namespace {
+using OJson = nlohmann::ordered_json;
+
+template <class T>
+void addOnce(std::vector<T*>& v, T& x) {
+  if (std::find(v.begin(), v.end(), &x) == v.end()) v.push_back(&x);
+}
+template <class T>
+void removeFrom(std::vector<T*>& v, T& x) {
+  auto it = std::find(v.begin(), v.end(), &x);
+  if (it != v.end()) v.erase(it);
+}
+OJson rgb(const Vec3& c) { return OJson::array({c.x, c.y, c.z}); }
+}  // namespace
+
+RenderSystem::RenderSystem(World& world) : world_(world), textures_(world.assets().root()) {}
+
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::trace(const char* op, OJson value) {
+  if (auto* t = world_.trace()) t->event("render", OJson{{"op", op}, {"value", std::move(value)}});
+}
+
+void RenderSystem::sceneLoaded(const OJson& settings) {
+  scene_ = RenderSettings();
+  if (settings.is_object() && settings.contains("render")) {
+    std::string err;
+    if (!RenderSettings::parse(settings["render"], scene_, world_, err))
+      world_.logError(world_.assets().scenePath(world_.activeScene()) + ": /settings/render/" + err);
+  }
+  now_ = scene_;
+  sceneChanged_ = true;
+}
+
+void RenderSystem::setFogEnabled(bool on) {
+  now_.fog.enabled = on;
+  trace("fog", on);
+}
+
+void RenderSystem::setFogColor(const Vec3& c) {
+  now_.fog.color = c;
+  trace("fog_color", rgb(c));
+}
+
+void RenderSystem::setFogDensity(float density) {
+  now_.fog.density = std::max(0.0f, density);
+  trace("fog_density", now_.fog.density);
+}
+
+void RenderSystem::setAmbient(const Vec3& c) {
+  now_.ambient = c;
+  trace("ambient", rgb(c));
+}
+
+void RenderSystem::setSky(const Material& m) {
+  now_.sky = m;
+  trace("sky", m.toJson());
+}
+
+bool RenderSystem::loadTexture(Material& m, const std::string& path) {
+  std::string err;
+  auto img = textures_.get(path, err);
+  if (!img) {
+    world_.logError("texture: " + err);
+    return false;
+  }
+  m.texture = path;
+  m.image = std::move(img);
+  return true;
+}
+
+Camera* RenderSystem::activeCamera() const {
+  Camera* best = nullptr;
+  for (Camera* c : cameras_)
+    if (!best || c->depth > best->depth) best = c;
+  return best;
+}
+
+Camera* RenderSystem::mainCamera() const {
+  static const Name kMainCamera("MainCamera");
+  for (Camera* c : cameras_)
+    if (c->gameObject().compareTag(kMainCamera)) return c;
+  return activeCamera();
+}
+
+void RenderSystem::addCamera(Camera& c) { addOnce(cameras_, c); }
+void RenderSystem::removeCamera(Camera& c) { removeFrom(cameras_, c); }
+void RenderSystem::addRenderer(MeshRenderer& r) { addOnce(renderers_, r); }
+void RenderSystem::removeRenderer(MeshRenderer& r) { removeFrom(renderers_, r); }
+void RenderSystem::addLight(Light& l) { addOnce(lights_, l); }
+void RenderSystem::removeLight(Light& l) { removeFrom(lights_, l); }
+void RenderSystem::addLine(LineRenderer& l) { addOnce(lines_, l); }
+void RenderSystem::removeLine(LineRenderer& l) { removeFrom(lines_, l); }
+
+void RenderSystem::rescan() {
+  cameras_.clear();
+  renderers_.clear();
+  lights_.clear();
+  lines_.clear();
+  world_.forEachObject([this](GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (auto& c : o.components()) {
+      if (!c->isActiveAndEnabled()) continue;
+      if (auto* cam = dynamic_cast<Camera*>(c.get())) addCamera(*cam);
+      else if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) addRenderer(*r);
+      else if (auto* l = dynamic_cast<Light*>(c.get())) addLight(*l);
+      else if (auto* ln = dynamic_cast<LineRenderer*>(c.get())) addLine(*ln);
+    }
+  });
+}
+
+void RenderSystem::setOverlay(const UiDrawList* list) {
+  if (list) overlay_ = [list] { return list; };
+  else overlay_ = nullptr;
+}
+
+void RenderSystem::setScreenSize(int width, int height) {
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+}
+
+bool RenderSystem::attachGl(std::string& err) {
+  glErrorReported_ = false;
+  gl_ = GlRenderer::create(err);
+  return gl_ != nullptr;
+}
+
+void RenderSystem::detachGl() { gl_.reset(); }
+
+void RenderSystem::dropUnusedIfSceneChanged() {
+  if (!sceneChanged_) return;
+  // Meshes and images of the scene that went are freed once the new one has taken what it shares.
+  gl_->dropUnused();
+  textures_.dropUnused();
+  sceneChanged_ = false;
+}
+
+void RenderSystem::drawFrame() {
+  if (!gl_) return;
+  dropUnusedIfSceneChanged();
+  gl_->draw(*this, width_, height_, stats_);
+  if (!gl_->error().empty() && !glErrorReported_) {
+    world_.logError("render: " + gl_->error() + "; the surfaces that need it are not drawn");
+    glErrorReported_ = true;
+  }
+}
+
+bool RenderSystem::readPixels(Image& out, std::string& err) {
+  if (!gl_) {
+    err = "no picture without a window";
+    return false;
+  }
+  dropUnusedIfSceneChanged();
+  return gl_->capture(*this, width_, height_, stats_, out, err);
+}
+
+}  // namespace zirna

@@ -1,0 +1,135 @@
+#pragma once
+// The world's picture: the scene's look (ambient light, fog, sky), the
+// cameras, renderers, lights and lines that are enabled, and the user
+// interface's draw list laid over the 3D view. Game code reads and changes
+// the look at run time the same way with or without a window; only the
+// window runner attaches an OpenGL context, and without one nothing is drawn.
+//
+// Run-time changes of the look are trace events "render"
+// {op: "fog", value: bool}, {op: "fog_color", value: [r, g, b]},
+// {op: "fog_density", value: f}, {op: "ambient", value: [r, g, b]},
+// {op: "sky", value: MATERIAL}.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/System.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/TextureCache.h"
+
+namespace zirna {
+
+class World;
+class Camera;
+class MeshRenderer;
+class Light;
+class LineRenderer;
+class GlRenderer;
+struct UiDrawList;
+
+struct RenderStats {
+  int drawCalls = 0;   // meshes drawn
+  int culled = 0;      // meshes outside the view
+  int triangles = 0;
+  int lights = 0;      // lights taken into the frame
+  int lines = 0;
+  int uiQuads = 0;
+};
+
+class RenderSystem : public System {
+ public:
+  explicit RenderSystem(World& world);
+  ~RenderSystem() override;
+
+  // --- the scene's look -----------------------------------------------------
+  void sceneLoaded(const nlohmann::ordered_json& settings) override;
+  // The look as the scene file set it, and as it is now.
+  const RenderSettings& sceneSettings() const { return scene_; }
+  const RenderSettings& settings() const { return now_; }
+
+  bool fogEnabled() const { return now_.fog.enabled; }
+  void setFogEnabled(bool on);
+  const RenderSettings::Fog& fog() const { return now_.fog; }
+  void setFogColor(const Vec3& c);
+  void setFogDensity(float density);
+  const Vec3& ambient() const { return now_.ambient; }
+  void setAmbient(const Vec3& c);
+  const Material& sky() const { return now_.sky; }
+  void setSky(const Material& m);
+
+  TextureCache& textures() { return textures_; }
+  // A material's texture by path under the asset folder; false and one error line if it cannot be read.
+  bool loadTexture(Material& m, const std::string& path);
+
+  // --- what is drawn ----------------------------------------------------------
+  // The camera that draws: the enabled one with the highest depth (the earlier enabled on a tie).
+  Camera* activeCamera() const;
+  // The scene's main camera: the first enabled camera tagged "MainCamera", else the active one.
+  Camera* mainCamera() const;
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
+  const std::vector<Light*>& lights() const { return lights_; }
+  const std::vector<LineRenderer*>& lines() const { return lines_; }
+
+  // Called by the components when they are enabled and disabled.
+  void addCamera(Camera& c);
+  void removeCamera(Camera& c);
+  void addRenderer(MeshRenderer& r);
+  void removeRenderer(MeshRenderer& r);
+  void addLight(Light& l);
+  void removeLight(Light& l);
+  void addLine(LineRenderer& l);
+  void removeLine(LineRenderer& l);
+  // Collects the enabled components already in the world (for a system added after the scene loaded).
+  void rescan();
+
+  // --- the user interface's layer ------------------------------------------
+  // Asked once a frame, when the picture is drawn, for the quads to lay over the 3D view.
+  using OverlaySource = std::function<const UiDrawList*()>;
+  void setOverlaySource(OverlaySource source) { overlay_ = std::move(source); }
+  // A list that stays where it is (the source then always returns it).
+  void setOverlay(const UiDrawList* list);
+  const UiDrawList* overlay() const { return overlay_ ? overlay_() : nullptr; }
+  bool hasOverlaySource() const { return static_cast<bool>(overlay_); }
+
+  // The size of the picture in pixels (the window's drawable size; 1280x720 without one).
+  int screenWidth() const { return width_; }
+  int screenHeight() const { return height_; }
+  void setScreenSize(int width, int height);
+
+  // --- drawing (the window runner) --------------------------------------------
+  // Creates the GL objects in the current OpenGL 3.3 context; false with `err`.
+  bool attachGl(std::string& err);
+  // Frees them; the context must still be current.
+  void detachGl();
+  bool hasGl() const { return gl_ != nullptr; }
+  // Draws the frame at the screen size into the window's back buffer. Nothing without GL.
+  void drawFrame();
+  // A picture of the scene as it is now (what the last frame showed, with
+  // whatever changed since), drawn off-screen at the screen size; alpha opaque.
+  bool readPixels(Image& out, std::string& err);
+  const RenderStats& stats() const { return stats_; }
+
+ private:
+  void trace(const char* op, nlohmann::ordered_json value);
+  void dropUnusedIfSceneChanged();
+
+  World& world_;
+  TextureCache textures_;
+  RenderSettings scene_;
+  RenderSettings now_;
+  std::vector<Camera*> cameras_;
+  std::vector<MeshRenderer*> renderers_;
+  std::vector<Light*> lights_;
+  std::vector<LineRenderer*> lines_;
+  OverlaySource overlay_;
+  int width_ = 1280;
+  int height_ = 720;
+  std::unique_ptr<GlRenderer> gl_;
+  RenderStats stats_;
+  bool sceneChanged_ = false;
+  bool glErrorReported_ = false;
+};
+
+}  // namespace zirna

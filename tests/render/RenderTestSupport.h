@@ -1,0 +1,39 @@
+#pragma once
+// A unit-test world with the render classes and the render system, and a
+// trace sink that keeps the "render" events.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/TraceSink.h"
+#include "platform/mesh/MeshFilter.h"
+#include "platform/render/RenderClasses.h"
+#include "platform/render/RenderSystem.h"
+#include "support/TestWorld.h"
+
+namespace zirna::test {
+
+struct RenderTrace : TraceSink {
+  std::vector<nlohmann::ordered_json> events;
+  void event(std::string_view ev, nlohmann::ordered_json fields) override {
+    if (ev == "render") events.push_back(std::move(fields));
+  }
+};
+
+inline void registerRenderTestClasses(ClassRegistry& r) {
+  MeshFilter::registerClass(r);
+  registerRenderClasses(r);
+}
+
+struct RenderWorld : TestWorld {
+  explicit RenderWorld(std::string assetDir = ZIRNA_TEST_DIR "/fixtures")
+      : TestWorld(registerRenderTestClasses, std::move(assetDir)) {
+    render = static_cast<RenderSystem*>(&world->addSystem(std::make_unique<RenderSystem>(*world)));
+    world->setTrace(&trace);
+  }
+  ~RenderWorld() { world->setTrace(nullptr); }
+  RenderSystem* render = nullptr;
+  RenderTrace trace;
+};
+
+}  // namespace zirna::test
