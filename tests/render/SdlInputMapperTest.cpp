@@ -112,6 +112,23 @@ TEST(SdlInput, MovementKeysDriveTheJoystickAxes) {
   EXPECT_FLOAT_EQ(r.in.axis(Name("Vertical")), -1.0f);
 }
 
+TEST(SdlInput, IdleDevicesLeaveAHeldAxisAlone) {
+  // The window runner plays scripts too: an axis the script holds must stay
+  // while no device touches it, and a device that lets go writes its 0 once.
+  Rig r;
+  r.in.setAxis(Name("Vertical"), 1.0f);
+  r.frame({});
+  r.frame({});
+  EXPECT_EQ(r.in.axis(Name("Vertical")), 1.0f);
+  r.frame({keyEv(SDLK_s, SDL_SCANCODE_S, true)});
+  EXPECT_EQ(r.in.axis(Name("Vertical")), -1.0f);
+  r.frame({keyEv(SDLK_s, SDL_SCANCODE_S, false)});
+  EXPECT_EQ(r.in.axis(Name("Vertical")), 0.0f);
+  r.in.setAxis(Name("Vertical"), 0.5f);
+  r.frame({});
+  EXPECT_EQ(r.in.axis(Name("Vertical")), 0.5f);
+}
+
 TEST(SdlInput, KeysReportTheNamesOfTheOnScreenButtons) {
   struct Case {
     SDL_Keycode sym;

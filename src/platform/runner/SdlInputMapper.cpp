@@ -247,11 +247,17 @@ void SdlInputMapper::apply(Input& in, float dt) {
 
   const float kx = (move_[kRight] ? 1.0f : 0.0f) - (move_[kLeft] ? 1.0f : 0.0f);
   const float ky = (move_[kUp] ? 1.0f : 0.0f) - (move_[kDown] ? 1.0f : 0.0f);
-  in.setAxis(kHorizontal, kx != 0.0f ? kx : leftStick_.x);
-  in.setAxis(kVertical, ky != 0.0f ? ky : leftStick_.y);
   const float h = static_cast<float>(pixH_);
-  in.setAxis(kMouseX, look::fromDrag(mouseDrag_.x, h, dt) + look::fromStick(rightStick_.x));
-  in.setAxis(kMouseY, look::fromDrag(mouseDrag_.y, h, dt) + look::fromStick(rightStick_.y));
+  const float axes[4] = {kx != 0.0f ? kx : leftStick_.x, ky != 0.0f ? ky : leftStick_.y,
+                         look::fromDrag(mouseDrag_.x, h, dt) + look::fromStick(rightStick_.x),
+                         look::fromDrag(mouseDrag_.y, h, dt) + look::fromStick(rightStick_.y)};
+  const Name names[4] = {kHorizontal, kVertical, kMouseX, kMouseY};
+  // Idle devices leave an axis alone, so a value the script holds stays;
+  // a device that lets go writes its 0 once.
+  for (int i = 0; i < 4; ++i) {
+    if (axes[i] != 0.0f || written_[i] != 0.0f) in.setAxis(names[i], axes[i]);
+    written_[i] = axes[i];
+  }
   mouseDrag_ = Vec2(0.0f);
 
   in.setPointerPosition(pointer_);

@@ -84,6 +84,7 @@ class SdlInputMapper {
   // Movement keys held: left, right, down, up.
   bool move_[4] = {false, false, false, false};
   Vec2 leftStick_{0.0f}, rightStick_{0.0f};
+  float written_[4] = {0, 0, 0, 0};  // the axes as this mapper last wrote them
   Vec2 mouseDrag_{0.0f};  // pixels moved with the right button held
   Vec2 pointer_{0.0f};
   bool buttons_[3] = {false, false, false};
