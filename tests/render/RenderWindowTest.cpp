@@ -340,6 +340,37 @@ TEST(RenderWindow, GameWindowWritesScreenshots) {
   EXPECT_LT(n.r, 100) << n;
 }
 
+TEST(RenderWindow, InterfaceDrawnWhereItsRectanglesSay) {
+  if (std::getenv(kInsideXvfb)) GTEST_SKIP() << "not inside";
+  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  const std::string dir = ::testing::TempDir() + "/render-ui";
+  std::filesystem::create_directories(dir);
+  std::string out;
+  int rc = run(std::string(kXvfb) + ZIRNA_BINARY + " --assets " ZIRNA_TEST_DIR "/fixtures --data-dir " + dir +
+                   " --size 640x360 --scene RenderUi --frames 3 --screenshot " + dir + "/ui.png",
+               out);
+  ASSERT_EQ(rc, 0) << out;
+  Image img;
+  std::string err;
+  ASSERT_TRUE(Image::load(dir + "/ui.png", img, err)) << err;
+  // Rectangles in pixels from the bottom-left: the canvas's reference size is the window's.
+  EXPECT_TRUE(close(at(img, Vec2(70, 50)), 255, 0, 0)) << at(img, Vec2(70, 50));      // the button's image
+  EXPECT_TRUE(close(at(img, Vec2(130, 50)), 0, 0, 0)) << at(img, Vec2(130, 50));      // just right of it
+  EXPECT_TRUE(close(at(img, Vec2(60, 280)), 0, 255, 0)) << at(img, Vec2(60, 280));    // filled quarter of the bar
+  EXPECT_TRUE(close(at(img, Vec2(140, 280)), 0, 0, 0)) << at(img, Vec2(140, 280));    // past 25 % of 400
+  // The Cyrillic and Hangul label: ink inside its rectangle, none outside it.
+  auto inkIn = [&](int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (at(img, Vec2(x, y)).r > 128) ++n;
+    return n;
+  };
+  EXPECT_GT(inkIn(200, 410, 140, 220), 400) << "Cyrillic half";
+  EXPECT_GT(inkIn(410, 620, 140, 220), 200) << "Hangul half";
+  EXPECT_EQ(inkIn(200, 620, 225, 255), 0) << "nothing above the label";
+}
+
 TEST(RenderWindow, NoDisplaySaysToRunHeadless) {
   std::string out;
   int rc = run(std::string("DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER= ") + ZIRNA_BINARY + " --assets " ZIRNA_TEST_DIR
