@@ -100,7 +100,8 @@ void BM_UiFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(bench::allocations() - before) / static_cast<double>(state.iterations()));
   state.counters["quads"] = static_cast<double>(s.ui->drawList().quads.size());
 }
-BENCHMARK(BM_UiFrame)->Arg(12)->Arg(48);
+// 250 buttons with their labels: 500 laid-out, drawn elements.
+BENCHMARK(BM_UiFrame)->Arg(12)->Arg(48)->Arg(250);
 
 // A label counting up: its layout is built again every frame.
 void BM_UiChangingLabel(benchmark::State& state) {
