@@ -14,7 +14,7 @@
 
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Image.h"
+#include "platform/image/Image.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"

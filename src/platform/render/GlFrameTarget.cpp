@@ -1,6 +1,6 @@
 #include "platform/render/GlFrameTarget.h"
 
-#include "platform/render/Image.h"
+#include "platform/image/Image.h"
 
 namespace zirna {
 

@@ -7,7 +7,7 @@
 #include "platform/mesh/Mesh.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Image.h"
+#include "platform/image/Image.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"

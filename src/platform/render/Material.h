@@ -14,7 +14,7 @@
 
 #include "platform/core/MathUtil.h"
 #include "platform/reflect/FieldTraits.h"
-#include "platform/render/Image.h"
+#include "platform/image/Image.h"
 
 namespace zirna {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/render/Image.h"
+#include "platform/image/Image.h"
 
 namespace zirna {
 

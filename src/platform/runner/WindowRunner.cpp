@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
-#include "platform/render/Image.h"
+#include "platform/image/Image.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/runner/Game.h"
 #include "platform/runner/ScriptRunner.h"

@@ -1,24 +1,11 @@
 #include "platform/ui/UiSpriteCache.h"
 
+#include "platform/image/Image.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
-
-// The decoder is compiled here with internal linkage, so it cannot clash
-// with another part of the engine that compiles its own.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_STDIO
-#define STBI_FAILURE_USERMSG
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace zirna {
 
@@ -35,24 +22,12 @@ std::shared_ptr<UiBitmap> UiSpriteCache::read(const std::string& file, std::stri
     return nullptr;
   }
   std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (data.empty() || data.size() > 0x7fffffff) {
-    err = data.empty() ? "empty file" : "file too large";
-    return nullptr;
-  }
-  int w = 0, h = 0, n = 0;
-  stbi_uc* px = stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &n, 4);
-  if (!px) {
-    err = std::string("cannot decode image (") + stbi_failure_reason() + ")";
-    return nullptr;
-  }
+  Image img;
+  if (!Image::decode(data.data(), data.size(), img, err)) return nullptr;
   auto bmp = std::make_shared<UiBitmap>();
-  bmp->width = w;
-  bmp->height = h;
-  bmp->rgba.resize(static_cast<size_t>(w) * h * 4);
-  const size_t row = static_cast<size_t>(w) * 4;
-  // The file's rows run top to bottom; bitmaps hold them bottom to top.
-  for (int y = 0; y < h; ++y) std::memcpy(&bmp->rgba[static_cast<size_t>(h - 1 - y) * row], px + static_cast<size_t>(y) * row, row);
-  stbi_image_free(px);
+  bmp->width = img.width;
+  bmp->height = img.height;
+  bmp->rgba = std::move(img.rgba);  // both hold rows bottom to top
   return bmp;
 }
 

@@ -1,11 +1,11 @@
-#include "platform/render/Image.h"
+#include "platform/image/Image.h"
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
-// The decoder and the PNG writer are compiled here with internal linkage,
-// so no other part of the engine has to link them or clash with them.
+// The image decoder and PNG writer are compiled here, once, with internal
+// linkage, so no other part of the engine has to link them or clash with them.
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
