@@ -8,6 +8,9 @@
 namespace zirna {
 
 int HeadlessRunner::run(Game& game) {
+  const RunOptions& o = game.options();
+  if (o.frames < 0 && o.seconds < 0 && o.script.empty())
+    std::cerr << "zirna: running headless until the game quits (stop with Ctrl-C, or give --seconds S or --frames N)\n";
   while (!game.shouldEnd()) game.frame(kFrame);
   std::string err;
   if (!game.finish(err)) {
