@@ -683,7 +683,6 @@ bool World::loadSceneNow(const std::string& name, std::string& err) {
     for (GameObject* o : built) destroyNow(*o);
     return false;
   }
-  inSceneSwitch_ = true;
   std::vector<GameObject*> old(roots_);
   for (GameObject* o : old) {
     o->destroyPending_ = true;
@@ -704,7 +703,6 @@ bool World::loadSceneNow(const std::string& name, std::string& err) {
     for (GameObject* t : tree) t->inScene_ = true;
   }
   for (GameObject* o : built) refreshActive(*o, o->activeSelf_);
-  inSceneSwitch_ = false;
   if (trace_) trace_->event("scene", nlohmann::ordered_json{{"name", name}});
   if (onSceneLoaded) onSceneLoaded(*this);
   return true;

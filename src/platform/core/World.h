@@ -202,7 +202,6 @@ class World {
   nlohmann::ordered_json sceneSettings_ = nlohmann::ordered_json::object();
   LogOutput logOut_;
   TraceSink* trace_ = nullptr;
-  bool inSceneSwitch_ = false;
 };
 
 // --- templates -----------------------------------------------------------------

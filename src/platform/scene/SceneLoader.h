@@ -53,7 +53,6 @@ class SceneLoader {
   std::string file_;
   int depth_;
   std::vector<Pending> pending_;
-  std::vector<GameObject*> made_;  // top objects built so far, for cleanup
 };
 
 }  // namespace zirna
