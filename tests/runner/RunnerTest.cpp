@@ -141,3 +141,45 @@ TEST(Runner, BadInputGetsOneLineAndStatusTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's own test room, played headless as the README says: walk with a
+// sideways part, look around, and see it in the trace and the dump.
+TEST(Runner, TestRoomWalkShowsInTraceAndDump) {
+  fs::path dir = tmp("room");
+  fs::create_directories(dir);
+  std::ofstream(dir / "walk.jsonl") << R"({"do": "axis", "axis": "Vertical", "value": 1, "at": 0.5})" "\n"
+                                    << R"({"do": "axis", "axis": "Horizontal", "value": 0.5})" "\n"
+                                    << R"({"do": "axis", "axis": "Mouse X", "value": 2, "at": 1.5})" "\n"
+                                    << R"({"do": "axis", "axis": "Mouse X", "value": 0, "at": 1.7})" "\n"
+                                    << R"({"do": "quit", "at": 2.5})" "\n";
+  std::string cmd = "cd '" + dir.string() + "' && '" ZIRNA_BINARY "' --headless --assets '" ZIRNA_ASSET_DIR
+                    "' --data-dir data --scene TestRoom --script walk.jsonl --trace trace.jsonl --dump end.json 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  ASSERT_EQ(pclose(p), 0) << out;
+
+  int steps = 0;
+  for (const Json& e : lines(dir / "trace.jsonl")) {
+    EXPECT_NE(e["ev"], "error") << e.dump();
+    if (e["ev"] == "audio" && e["op"] == "oneshot") ++steps;
+  }
+  EXPECT_GE(steps, 3) << "footsteps every 0.6 s over 2 s of walking";
+  Json end = Json::parse(slurp(dir / "end.json"));
+  bool found = false;
+  for (const Json& o : end["objects"]) {
+    if (o["tag"] != "Player") continue;
+    found = true;
+    const Json& pos = o["position"];
+    // Started at (0, 1.15, -4), walked forwards and to the right, then turned.
+    EXPECT_GT(pos[2].get<double>(), -2.5) << pos.dump();
+    EXPECT_GT(pos[0].get<double>(), 0.3) << pos.dump();
+    EXPECT_GT(o["rotation"][1].get<double>(), 1.0) << "the look drag turned the body";
+  }
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
