@@ -1,10 +1,16 @@
 #include "frame/GameRoster.h"
 
+#include "interaction/Drawer.h"
+#include "interaction/Item.h"
+#include "interaction/UI.h"
+
 #include "platform/reflect/ClassRegistry.h"
 #include "player/FirstPersonController.h"
 #include "player/Player.h"
 #include "player/RotateCamera.h"
 #include "player/Tools.h"
+#include "story/AudClips.h"
+#include "story/One.h"
 #include "touch/TouchZone.h"
 
 namespace zirna {
@@ -16,6 +22,11 @@ void registerGameClasses(ClassRegistry& registry) {
   FirstPersonController::registerClass(registry);
   RotateCamera::registerClass(registry);
   TouchZone::registerClass(registry);
+  UI::registerClass(registry);
+  Item::registerClass(registry);
+  Drawer::registerClass(registry);
+  One::registerClass(registry);
+  AudClips::registerClass(registry);
 }
 
 }  // namespace zirna
