@@ -11,6 +11,7 @@
 #include "player/Tools.h"
 #include "story/AudClips.h"
 #include "story/One.h"
+#include "story/TriggerMessage.h"
 #include "touch/TouchZone.h"
 
 namespace zirna {
@@ -25,6 +26,7 @@ void registerGameClasses(ClassRegistry& registry) {
   UI::registerClass(registry);
   Item::registerClass(registry);
   Drawer::registerClass(registry);
+  TriggerMessage::registerClass(registry);
   One::registerClass(registry);
   AudClips::registerClass(registry);
 }
