@@ -228,3 +228,21 @@ TEST(Handles, AStaticHandleOutlivingItsWorldReadsNone) {
   EXPECT_FALSE(g_kept);
 }
 }  // namespace
+
+namespace {
+TEST(Lookups, ObjectsAskedToBeDestroyedAreNotFound) {
+  test::TestWorld w(registerAll);
+  GameObject* a = w->createObject("Bank");
+  a->addComponent<Plain>();
+  a->setTag(Name("Item"));
+  GameObject* b = w->createObject("Bank");
+  b->addComponent<Plain>();
+  w->destroy(a);
+  EXPECT_EQ(w->findObject("Bank"), b);
+  EXPECT_EQ(w->findFirst<Plain>(), b->getComponent<Plain>());
+  EXPECT_EQ(w->findWithTag(Name("Item")), nullptr);
+  std::vector<Plain*> all;
+  w->findAll(all);
+  EXPECT_EQ(all.size(), 1u);
+}
+}  // namespace

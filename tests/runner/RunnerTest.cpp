@@ -183,3 +183,45 @@ TEST(Runner, TestRoomWalkShowsInTraceAndDump) {
 }
 
 }  // namespace
+
+namespace {
+
+// tests/e2e/test-room-fall.jsonl: look at the key and read its name on the
+// caption line, then walk into the broken step's pit; the fall kills and
+// the game goes for the menu 3 s later (logged, while the menu scene does
+// not exist yet).
+TEST(Runner, TestRoomLookThenFallThroughTheBrokenStep) {
+  fs::path dir = tmp("fall");
+  fs::create_directories(dir);
+  std::string cmd = "cd '" + dir.string() + "' && '" ZIRNA_BINARY "' --headless --assets '" ZIRNA_ASSET_DIR
+                    "' --data-dir data --scene TestRoom --script '" ZIRNA_TEST_DIR
+                    "/e2e/test-room-fall.jsonl' --trace trace.jsonl 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  ASSERT_EQ(pclose(p), 0) << out;
+
+  bool caption = false, button = false, scream = false;
+  double deadAt = -1, menuAt = -1;
+  for (const Json& e : lines(dir / "trace.jsonl")) {
+    const std::string ev = e["ev"];
+    if (ev == "text" && e["object"] == "Canvas/Caption" && e["value"] == "Key") caption = true;
+    if (ev == "active" && e["object"] == "Canvas/Open" && e["value"] == true) button = true;
+    if (ev == "anim" && e["op"] == "trigger" && e["name"] == "dead") deadAt = e["gt"].get<double>();
+    if (ev == "audio" && e["source"] == "SFX" && e["clip"] == "scream.ogg") scream = true;
+    if (ev == "error") {
+      const std::string msg = e["msg"];
+      if (msg.find("scene \"Menu\"") != std::string::npos) menuAt = e["gt"].get<double>();
+      else ADD_FAILURE() << msg;
+    }
+  }
+  EXPECT_TRUE(caption) << "the item's name on the caption line";
+  EXPECT_TRUE(button) << "the interact button shown";
+  EXPECT_TRUE(scream);
+  ASSERT_GT(deadAt, 0) << "the fall was noticed";
+  ASSERT_GT(menuAt, 0) << "the menu was asked for";
+  EXPECT_NEAR(menuAt - deadAt, 3.0, 0.05);
+}
+
+}  // namespace

@@ -500,11 +500,11 @@ GameObject* World::findObject(std::string_view nameOrPath) const {
     std::string_view p = nameOrPath;
     if (!p.empty() && p.front() == '/') p.remove_prefix(1);
     GameObject* o = findPath(p);
-    return o && o->activeInHierarchy() ? o : nullptr;
+    return o && o->activeInHierarchy() && !o->destroyPending() ? o : nullptr;
   }
   GameObject* found = nullptr;
   std::function<bool(GameObject&)> walk = [&](GameObject& o) {
-    if (!o.activeInHierarchy_) return false;
+    if (!o.activeInHierarchy_ || o.destroyPending_) return false;
     if (o.name_ == nameOrPath) {
       found = &o;
       return true;
@@ -521,7 +521,7 @@ GameObject* World::findObject(std::string_view nameOrPath) const {
 GameObject* World::findWithTag(Name tag) const {
   GameObject* found = nullptr;
   std::function<bool(GameObject&)> walk = [&](GameObject& o) {
-    if (!o.activeInHierarchy_) return false;
+    if (!o.activeInHierarchy_ || o.destroyPending_) return false;
     if (o.tag_ == tag) {
       found = &o;
       return true;
@@ -537,7 +537,7 @@ GameObject* World::findWithTag(Name tag) const {
 
 void World::findAllWithTag(Name tag, std::vector<GameObject*>& out) const {
   forEachObject([&](GameObject& o) {
-    if (o.activeInHierarchy_ && o.tag_ == tag) out.push_back(&o);
+    if (o.activeInHierarchy_ && !o.destroyPending_ && o.tag_ == tag) out.push_back(&o);
   });
 }
 

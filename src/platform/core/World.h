@@ -57,6 +57,7 @@ class World {
   void keep(GameObject& obj);
 
   // --- lookups (active objects unless said otherwise; hierarchy order) ------
+  // Objects already asked to be destroyed are not found.
   template <class T>
   T* findFirst(bool includeInactive = false) const;
   template <class T>
@@ -222,7 +223,7 @@ template <class T>
 T* World::findFirst(bool includeInactive) const {
   T* found = nullptr;
   std::function<bool(GameObject&)> walk = [&](GameObject& o) {
-    if (!includeInactive && !o.activeInHierarchy()) return false;
+    if (o.destroyPending() || (!includeInactive && !o.activeInHierarchy())) return false;
     if (T* t = o.getComponent<T>()) {
       found = t;
       return true;
@@ -241,7 +242,7 @@ T* World::findFirst(bool includeInactive) const {
 template <class T>
 void World::findAll(std::vector<T*>& out, bool includeInactive) const {
   forEachObject([&](GameObject& o) {
-    if (includeInactive || o.activeInHierarchy()) o.getComponents<T>(out);
+    if (!o.destroyPending() && (includeInactive || o.activeInHierarchy())) o.getComponents<T>(out);
   });
 }
 
