@@ -1,5 +1,8 @@
 #include "frame/GameRoster.h"
 
+#include "enemies/Folloe.h"
+#include "enemies/FollowLook.h"
+#include "enemies/ZirnaAI.h"
 #include "interaction/Drawer.h"
 #include "interaction/Item.h"
 #include "interaction/UI.h"
@@ -9,6 +12,7 @@
 #include "player/Player.h"
 #include "player/RotateCamera.h"
 #include "player/Tools.h"
+#include "sandbox/ModMenu.h"
 #include "story/AudClips.h"
 #include "story/One.h"
 #include "story/TriggerMessage.h"
@@ -29,6 +33,10 @@ void registerGameClasses(ClassRegistry& registry) {
   TriggerMessage::registerClass(registry);
   One::registerClass(registry);
   AudClips::registerClass(registry);
+  ZirnaAI::registerClass(registry);
+  Folloe::registerClass(registry);
+  FollowLook::registerClass(registry);
+  ModMenu::registerClass(registry);
 }
 
 }  // namespace zirna

@@ -1,0 +1,198 @@
+// The enemy's hunt and the ally's fight, on a floor with a navigation mesh,
+// a wall between the enemy and the player, and the game's templates.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "enemies/EnemyRig.h"
+#include "platform/anim/Animator.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Contact.h"
+#include "sandbox/ModMenu.h"
+
+namespace zirna::test {
+namespace {
+
+const Name kIdle{"idle"};
+const Name kWalk{"walk"};
+
+float flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+TEST(NormalZirna, StandsStillForItsFirstSecondThenWalksToThePlayer) {
+  EnemyRig rig;
+  ZirnaAI* z = rig.ai("Zirna");
+  ASSERT_NE(z, nullptr);
+  const Vec3 start = z->transform().position();
+  rig.frames(58);  // the first run is on frame 1, so frame 59 is still within the second
+  EXPECT_TRUE(z->spawnDelay);
+  EXPECT_LT(flat(z->transform().position(), start), 1e-4f) << "no step in the first second";
+  EXPECT_FALSE(z->nav->hasPath());
+  rig.frames(4);
+  EXPECT_FALSE(z->spawnDelay);
+  rig.frames(30);
+  EXPECT_GT(flat(z->transform().position(), start), 0.3f);
+  EXPECT_TRUE(z->anim->getBool(kWalk));
+  EXPECT_FALSE(z->anim->getBool(kIdle));
+  ASSERT_TRUE(rig.untilArrived(z)) << "around the wall to the player";
+  EXPECT_LT(flat(z->transform().position(), rig.player->transform().position()), 1.6f);
+  EXPECT_TRUE(z->anim->getBool(kIdle));
+  EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
+}
+
+TEST(NormalZirna, StrikesOncePerArrivalAndAgainOnlyAfterThePlayerGotAway) {
+  EnemyRig rig;
+  ZirnaAI* z = rig.ai("Zirna");
+  ASSERT_TRUE(rig.untilArrived(z));
+  EXPECT_EQ(rig.playerHits(), 1) << "the strike lands on the arrival frame";
+  EXPECT_TRUE(z->hit);
+  rig.frames(120);
+  EXPECT_EQ(rig.playerHits(), 1) << "standing at the player she strikes once";
+  EXPECT_EQ(rig.triggers("Zirna", "hit").size(), 1u);
+
+  rig.placeAt(Vec3(-8.0f, 1.12f, -8.0f), 2);
+  rig.frames(3);
+  EXPECT_FALSE(z->hit) << "walking again clears the strike";
+  EXPECT_TRUE(z->anim->getBool(kWalk));
+  ASSERT_TRUE(rig.untilArrived(z));
+  EXPECT_EQ(rig.playerHits(), 2);
+  rig.frames(60);
+  EXPECT_EQ(rig.playerHits(), 2);
+  EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
+}
+
+struct Protection {
+  const char* name;
+  bool invincible;
+  bool canBeAttacked;
+};
+
+TEST(NormalZirna, StrikesOnTheFirstArrivedFrameAfterProtectionEnds) {
+  for (const Protection& c : {Protection{"invincible", true, true}, Protection{"not attackable", false, false}}) {
+    SCOPED_TRACE(c.name);
+    EnemyRig rig;
+    rig.state->invincible = c.invincible;
+    rig.state->canBeAttacked = c.canBeAttacked;
+    ZirnaAI* z = rig.ai("Zirna");
+    ASSERT_TRUE(rig.untilArrived(z));
+    rig.frames(60);
+    EXPECT_EQ(rig.playerHits(), 0);
+    EXPECT_FALSE(z->hit) << "a strike held back is still owed";
+    EXPECT_TRUE(z->anim->getBool(kIdle));
+    rig.state->invincible = false;
+    rig.state->canBeAttacked = true;
+    rig.frames(1);
+    EXPECT_EQ(rig.playerHits(), 1);
+    EXPECT_TRUE(z->hit);
+  }
+}
+
+TEST(NormalZirna, InvisiblePlayerIsNotFollowedNorStruck) {
+  EnemyRig rig;
+  ZirnaAI* z = rig.ai("Zirna");
+  rig.frames(90);  // walking toward the player
+  ASSERT_TRUE(z->anim->getBool(kWalk));
+  rig.state->invisible = true;
+  rig.frames(1);
+  const Vec3 dest = z->nav->destination();
+  EXPECT_TRUE(z->anim->getBool(kIdle));
+  EXPECT_FALSE(z->anim->getBool(kWalk));
+  EXPECT_FALSE(z->follow);
+
+  rig.placeAt(Vec3(8.0f, 1.12f, 10.0f), 2);  // off beyond the enemy
+  const Vec3 before = z->transform().position();
+  rig.frames(400);
+  EXPECT_EQ(z->nav->destination(), dest) << "the destination is not renewed";
+  EXPECT_GT(flat(z->transform().position(), before), 0.5f) << "she goes on to the last destination";
+  EXPECT_LT(z->nav->remainingDistance(), 1.3f);
+  EXPECT_TRUE(z->anim->getBool(kIdle));
+  EXPECT_EQ(rig.playerHits(), 0);
+
+  rig.state->invisible = false;
+  rig.frames(2);
+  EXPECT_TRUE(z->follow);
+  EXPECT_TRUE(z->anim->getBool(kWalk)) << "followed again at once";
+}
+
+TEST(AllyZirna, KillsAnEnemyWithFourStrikesAndLeavesTheBodyWhereItStood) {
+  EnemyRig rig("EnemyAlly");
+  rig.state->invisible = true;  // the enemy stands and waits
+  ZirnaAI* ally = rig.ai("AZirna");
+  Ref<ZirnaAI> enemy = rig.ai("Zirna");
+  ASSERT_TRUE(ally && enemy);
+  Vec3 pos = enemy->transform().position();
+  Quat rot = enemy->transform().rotation();
+  for (int i = 0; i < 900 && enemy; ++i) {
+    pos = enemy->transform().position();
+    rot = enemy->transform().rotation();
+    rig.frames(1);
+  }
+  ASSERT_FALSE(enemy) << "the enemy is gone";
+  EXPECT_TRUE(ally->hasTarget);
+  EXPECT_FALSE(ally->target) << "the ally looks for the next one";
+
+  const std::vector<double> hits = rig.triggers("AZirna", "hit");
+  const std::vector<double> hurt = rig.triggers("Zirna", "attacked");
+  ASSERT_EQ(hits.size(), 4u);
+  ASSERT_EQ(hurt.size(), 4u);
+  for (size_t i = 1; i < hits.size(); ++i) {
+    EXPECT_GE(hits[i] - hits[i - 1], 0.6 - 1e-6) << "strike " << i;
+    EXPECT_LE(hits[i] - hits[i - 1], 0.6 + 1.5 / 60.0) << "strike " << i;
+  }
+  int hurtSounds = 0;
+  for (const Recorded& e : rig.trace.events)
+    if (e.ev == "audio" && e.fields["op"] == "play" && e.fields["source"] == "Zirna") ++hurtSounds;
+  EXPECT_EQ(hurtSounds, 4);
+
+  GameObject* body = nullptr;
+  for (GameObject* o : rig.world->topLevel())
+    if (o->name() == "ZirnaDead(Clone)") body = o;
+  ASSERT_NE(body, nullptr);
+  EXPECT_TRUE(body->activeInHierarchy());
+  EXPECT_LT(glm::length(body->transform().position() - pos), 1e-4f);
+  EXPECT_GT(std::abs(glm::dot(body->transform().rotation(), rot)), 0.9999f);
+  rig.frames(30);
+  EXPECT_TRUE(ally->anim->getBool(kIdle)) << "no enemy left: searching";
+  EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
+}
+
+TEST(AllyZirna, WaitsForAnEnemyOnTheMenuListAndCachesWhenSetUpEarly) {
+  EnemyRig rig("EnemyAlly");
+  rig.state->invisible = true;
+  ZirnaAI* ally = rig.ai("AZirna");
+  ModMenu* menu = rig.world->findFirst<ModMenu>();
+  menu->zirnas.clear();
+  ally->AllySetup();  // as the sandbox does right after spawning, before her first run
+  EXPECT_NE(std::find(rig.logs.begin(), rig.logs.end(), "cache bc null"), rig.logs.end());
+  EXPECT_TRUE(ally->menu);
+  EXPECT_FALSE(ally->target);
+  rig.frames(30);
+  EXPECT_FALSE(ally->target) << "nobody listed, nobody fought";
+  EXPECT_TRUE(ally->anim->getBool(kIdle));
+  menu->zirnas.emplace_back(rig.world->findObject("Zirna"));
+  rig.frames(1);
+  EXPECT_EQ(ally->target.get(), rig.world->findObject("Zirna"));
+  EXPECT_EQ(ally->curZirnn.get(), rig.ai("Zirna"));
+  EXPECT_EQ(std::count(rig.logs.begin(), rig.logs.end(), "cache bc null"), 1);
+}
+
+TEST(ZirnaStairs, BodyColliderIsOffWhileTouchingStairs) {
+  EnemyRig rig;
+  rig.frames(2);
+  ZirnaAI* z = rig.ai("Zirna");
+  GameObject* stair = rig.world->createObject("Stairs");
+  stair->setTag(Name("StairHelper"));
+  GameObject* floor = rig.world->findObject("Floor");
+  Contact onStair, onFloor;
+  onStair.gameObject = stair;
+  onFloor.gameObject = floor;
+  z->onContactEnter(onStair);
+  EXPECT_FALSE(z->coll->enabled());
+  z->onContactEnter(onFloor);
+  z->onContactExit(onFloor);
+  EXPECT_FALSE(z->coll->enabled()) << "other contacts leave it alone";
+  z->onContactExit(onStair);
+  EXPECT_TRUE(z->coll->enabled());
+}
+
+}  // namespace
+}  // namespace zirna::test
