@@ -22,10 +22,11 @@ struct Result {
 
 std::string fixtures() { return ZIRNA_TEST_DIR "/fixtures"; }
 
-// Runs the game in `dir` and returns its exit status and what it printed.
-Result run(const std::string& args, const fs::path& dir) {
+// Runs the game in `dir` on an asset folder (the test fixtures unless said)
+// and returns its exit status and what it printed.
+Result run(const std::string& args, const fs::path& dir, const std::string& assets = fixtures()) {
   fs::create_directories(dir);
-  std::string cmd = "cd '" + dir.string() + "' && '" ZIRNA_BINARY "' --headless --assets '" + fixtures() +
+  std::string cmd = "cd '" + dir.string() + "' && '" ZIRNA_BINARY "' --headless --assets '" + assets +
                     "' --data-dir data " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
@@ -154,13 +155,8 @@ TEST(Runner, TestRoomWalkShowsInTraceAndDump) {
                                     << R"({"do": "axis", "axis": "Mouse X", "value": 2, "at": 1.5})" "\n"
                                     << R"({"do": "axis", "axis": "Mouse X", "value": 0, "at": 1.7})" "\n"
                                     << R"({"do": "quit", "at": 2.5})" "\n";
-  std::string cmd = "cd '" + dir.string() + "' && '" ZIRNA_BINARY "' --headless --assets '" ZIRNA_ASSET_DIR
-                    "' --data-dir data --scene TestRoom --script walk.jsonl --trace trace.jsonl --dump end.json 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  ASSERT_EQ(pclose(p), 0) << out;
+  Result r = run("--scene TestRoom --script walk.jsonl --trace trace.jsonl --dump end.json", dir, ZIRNA_ASSET_DIR);
+  ASSERT_EQ(r.status, 0) << r.out;
 
   int steps = 0;
   for (const Json& e : lines(dir / "trace.jsonl")) {
@@ -193,14 +189,9 @@ namespace {
 TEST(Runner, TestRoomLookThenFallThroughTheBrokenStep) {
   fs::path dir = tmp("fall");
   fs::create_directories(dir);
-  std::string cmd = "cd '" + dir.string() + "' && '" ZIRNA_BINARY "' --headless --assets '" ZIRNA_ASSET_DIR
-                    "' --data-dir data --scene TestRoom --script '" ZIRNA_TEST_DIR
-                    "/e2e/test-room-fall.jsonl' --trace trace.jsonl 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  ASSERT_EQ(pclose(p), 0) << out;
+  Result r = run("--scene TestRoom --script '" ZIRNA_TEST_DIR "/e2e/test-room-fall.jsonl' --trace trace.jsonl", dir,
+                 ZIRNA_ASSET_DIR);
+  ASSERT_EQ(r.status, 0) << r.out;
 
   bool caption = false, button = false, scream = false;
   double deadAt = -1, menuAt = -1;

@@ -276,18 +276,7 @@ bool NavWorld::placeAgent(NavAgent& a, const Vec3& floorPos, bool keepPath) {
     if (idx < 0) return false;
   }
   a.slot_ = idx;
-  Transform& t = a.transform();
-  a.written_ = toWorld(at) + Vec3(0.0f, finiteOr(a.baseOffset, 0.0f), 0.0f);
-  t.setPosition(a.written_);
-  a.changeCount_ = t.changeCount();
-  a.yawKnown_ = false;
-  a.remainingTick_ = ~uint64_t(0);
-  if (keepPath && a.hasPath_) {
-    a.hasPath_ = false;
-    agentDestination(a, a.destination_);
-  } else {
-    a.hasPath_ = a.partial_ = false;
-  }
+  settleAgent(a, at, keepPath);
   return true;
 }
 
@@ -316,6 +305,13 @@ bool NavWorld::warpAgent(NavAgent& a, const Vec3& position, bool keepPath) {
   ag->state = DT_CROWDAGENT_STATE_WALKING;
   ag->targetState = DT_CROWDAGENT_TARGET_NONE;
   ag->targetRef = 0;
+  settleAgent(a, at, keepPath);
+  return true;
+}
+
+// After placing or warping: the transform stands on the floor point, and the
+// path is planned again from there (or dropped).
+void NavWorld::settleAgent(NavAgent& a, const Vec3& at, bool keepPath) {
   Transform& t = a.transform();
   a.written_ = toWorld(at) + Vec3(0.0f, finiteOr(a.baseOffset, 0.0f), 0.0f);
   t.setPosition(a.written_);
@@ -328,7 +324,6 @@ bool NavWorld::warpAgent(NavAgent& a, const Vec3& position, bool keepPath) {
   } else {
     a.hasPath_ = a.partial_ = false;
   }
-  return true;
 }
 
 bool NavWorld::nearestFloor(const Vec3& p, float reach, uint64_t& ref, Vec3& out) {

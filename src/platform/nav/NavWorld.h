@@ -75,6 +75,7 @@ class NavWorld : public System {
   bool makeCrowd(int capacity, float maxRadius);
   // The floor nearest a point of the world, as a point of the mesh.
   bool nearestFloor(const Vec3& p, float reach, uint64_t& ref, Vec3& out);
+  void settleAgent(NavAgent& a, const Vec3& at, bool keepPath);
   Vec3 toWorld(const Vec3& meshPoint) const { return meshPoint - Vec3(0.0f, bias_, 0.0f); }
 
   World& world_;
