@@ -3,8 +3,14 @@
 #include "enemies/Folloe.h"
 #include "enemies/FollowLook.h"
 #include "enemies/ZirnaAI.h"
+#include "interaction/BearTrap.h"
+#include "interaction/BearTrapSpawner.h"
+#include "interaction/CollisionRigidbody.h"
+#include "interaction/Destroy.h"
 #include "interaction/Drawer.h"
+#include "interaction/Fallable.h"
 #include "interaction/Item.h"
+#include "interaction/StraightenUpDoor.h"
 #include "interaction/UI.h"
 
 #include "platform/reflect/ClassRegistry.h"
@@ -13,6 +19,8 @@
 #include "player/RotateCamera.h"
 #include "player/Tools.h"
 #include "sandbox/ModMenu.h"
+#include "sandbox/ModPanel.h"
+#include "sandbox/PlayerMod.h"
 #include "story/AudClips.h"
 #include "story/One.h"
 #include "story/TriggerMessage.h"
@@ -30,6 +38,12 @@ void registerGameClasses(ClassRegistry& registry) {
   UI::registerClass(registry);
   Item::registerClass(registry);
   Drawer::registerClass(registry);
+  Fallable::registerClass(registry);
+  CollisionRigidbody::registerClass(registry);
+  StraightenUpDoor::registerClass(registry);
+  Destroy::registerClass(registry);
+  BearTrap::registerClass(registry);
+  BearTrapSpawner::registerClass(registry);
   TriggerMessage::registerClass(registry);
   One::registerClass(registry);
   AudClips::registerClass(registry);
@@ -37,6 +51,8 @@ void registerGameClasses(ClassRegistry& registry) {
   Folloe::registerClass(registry);
   FollowLook::registerClass(registry);
   ModMenu::registerClass(registry);
+  ModPanel::registerClass(registry);
+  PlayerMod::registerClass(registry);
 }
 
 }  // namespace zirna
