@@ -87,8 +87,15 @@ void Transform::setRotation(const Quat& q) {
 }
 
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
-  setPosition(p);
-  setRotation(q);
+  if (GameObject* parent = owner_->parent()) {
+    const Transform& pt = parent->transform();
+    localPos_ = Vec3(pt.worldToLocal() * Vec4(p, 1.0f));
+    localRot_ = glm::normalize(glm::inverse(pt.rotation()) * q);
+  } else {
+    localPos_ = p;
+    localRot_ = glm::normalize(q);
+  }
+  markDirty();
 }
 
 Vec3 Transform::transformPoint(const Vec3& p) const { return Vec3(localToWorld() * Vec4(p, 1.0f)); }

@@ -592,10 +592,9 @@ void NavWorld::moveTransform(NavAgent& a, float dt) {
   // Nothing but this turned the transform since it last did: its heading is known.
   const bool known = a.yawKnown_ && t.changeCount() == a.changeCount_;
   const Vec3 pos = toWorld(vec(ag->npos)) + Vec3(0.0f, finiteOr(a.baseOffset, 0.0f), 0.0f);
-  if (!(pos == a.written_)) {
-    t.setPosition(pos);
-    a.written_ = pos;
-  }
+  const bool moved = !(pos == a.written_);
+  bool turned = false;
+  float yaw = 0.0f;
   if (a.updateRotation) {
     const float vx = ag->vel[0], vz = ag->vel[2];
     if (vx * vx + vz * vz > 0.0025f) {
@@ -608,14 +607,22 @@ void NavWorld::moveTransform(NavAgent& a, float dt) {
       const float diff = std::remainder(want - have, 360.0f);
       const float step = std::max(0.0f, finiteOr(a.angularSpeed, 0.0f)) * dt;
       if (std::abs(diff) > 1e-3f) {
-        const float yaw = std::abs(diff) <= step ? want : have + std::copysign(step, diff);
-        t.setRotation(math::angleAxis(yaw, math::kUp));
+        yaw = std::abs(diff) <= step ? want : have + std::copysign(step, diff);
+        turned = true;
         have = yaw;
       }
       a.yaw_ = have;
       a.yawKnown_ = true;
     }
   }
+  // One write for both, so the object and its parts are marked moved once.
+  if (moved && turned)
+    t.setPositionAndRotation(pos, math::angleAxis(yaw, math::kUp));
+  else if (moved)
+    t.setPosition(pos);
+  else if (turned)
+    t.setRotation(math::angleAxis(yaw, math::kUp));
+  if (moved) a.written_ = pos;
   a.changeCount_ = t.changeCount();
 }
 
