@@ -108,6 +108,19 @@ def transitions_open_close():
 
 write("door", hinged(90, 1.0))
 
+# The night-event room's door: shut until the level script plays its state
+# "krothDoor" (the button beside it), then it swings wide open and stays.
+write("krothDoor", {
+    "format": "zirna-controller/1",
+    "parameters": [],
+    "states": [
+        {"name": "closed", "clip": pose([("", "localRotation")])},
+        {"name": "krothDoor", "clip": clip(1.5, [track("", "localRotation", swing(-100, 1.5, 15))])},
+    ],
+    "default": "closed",
+    "transitions": [],
+})
+
 # --- drawer --------------------------------------------------------------------------
 # On the chest or cabinet; its child "Front" slides out 0.7 along local -X
 # in 0.35 s (as far and as fast as the drawers the game slides itself).

@@ -1,5 +1,6 @@
 #include "frame/GameRoster.h"
 
+#include "boot/Krothable.h"
 #include "enemies/Folloe.h"
 #include "enemies/FollowLook.h"
 #include "enemies/ZirnaAI.h"
@@ -30,6 +31,7 @@ namespace zirna {
 
 void registerGameClasses(ClassRegistry& registry) {
   // Each game folder adds its classes here as it is built.
+  Krothable::registerClass(registry);
   Tools::registerClass(registry);
   Player::registerClass(registry);
   FirstPersonController::registerClass(registry);

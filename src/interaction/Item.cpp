@@ -1,9 +1,139 @@
 #include "interaction/Item.h"
 
+#include "boot/Krothable.h"
+#include "frame/Vocabulary.h"
+#include "interaction/UI.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Contact.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/reflect/ClassRegistry.h"
+#include "player/Player.h"
+#include "story/One.h"
 
 namespace zirna {
 
-void Item::registerClass(ClassRegistry& r) { r.add<Item>("Item"); }
+namespace {
+constexpr float kDropPush = 120.0f;
+constexpr float kThrowPush = 200.0f;
+constexpr float kTeddyDropsAfter = 1.0f;
+constexpr float kTeddyStep = 1.0f;
+constexpr const char* kCreatedItems = "CREATEDITEMS";
+constexpr const char* kTeddy = "teddy";
+constexpr const char* kMelon = "Melon";
+const Name kTedStuff{"TedStuff"};
+
+bool isPlank(const std::string& n) { return n == "doorPlank" || n == "doorPlank1" || n == "doorPlank2"; }
+
+// Vectors equal within the engine's usual tolerance (1e-5 apart).
+bool sameVector(const Vec3& a, const Vec3& b) {
+  const Vec3 d = a - b;
+  return glm::dot(d, d) < 1e-10f;
+}
+}  // namespace
+
+void Item::onStart() {
+  defaultScale = transform().localScale();
+  p = world().findFirst<Player>();
+  aud = getComponent<AudioSource>();
+  creatOBJ = world().findObject(kCreatedItems);
+}
+
+void Item::Setup() {
+  if (!p) p = world().findFirst<Player>();
+  if (Rigidbody* body = getComponent<Rigidbody>()) world().destroy(body);
+  Transform& t = transform();
+  gameObject().setParent(p->sway.get(), true);
+  t.setLocalPosition(ChildSwayVector);
+  t.setLocalEulerAngles(Vec3(ChildSwayRot.x, ChildSwayRot.y, ChildSwayRot.z));
+  if (!sameVector(ChildSwayScale, Vec3(1.0f))) t.setLocalScale(ChildSwayScale);
+  p->curItem = this;
+  canPlay = true;
+  DoItemChecks();
+}
+
+void Item::DoItemChecks() {
+  const std::string& n = gameObject().name();
+  if (n == kTeddy) {
+    if (Krothable::krothabke) startSequence(TedStuff(), kTedStuff);
+    Ref<UI> ui = world().findFirst<UI>();
+    ui->Modd();
+  }
+  if (n == kMelon) {
+    Ref<CapsuleCollider> c = getComponent<CapsuleCollider>();
+    c->setEnabled(false);
+    return;
+  }
+  if (isPlank(n)) {
+    Ref<BoxCollider> c = getComponent<BoxCollider>();
+    c->setEnabled(false);
+  }
+}
+
+void Item::letGo(GameObject* parent, float push) {
+  gameObject().setParent(parent, true);
+  transform().setLocalScale(defaultScale);
+  Rigidbody* body = getComponent<Rigidbody>();
+  if (!body) body = gameObject().addComponent<Rigidbody>();
+  // Down out of the hand along the item's own down axis, as a force over
+  // one physics step.
+  body->addForce(-transform().up() * push, ForceMode::Force);
+  DoItemDropChecks();
+}
+
+void Item::DropReset() { letGo(creatOBJ.get(), kDropPush); }
+
+void Item::DropReset(bool) { letGo(nullptr, kThrowPush); }
+
+void Item::DoItemDropChecks() {
+  const std::string& n = gameObject().name();
+  if (n == kMelon) {
+    Ref<CapsuleCollider> c = getComponent<CapsuleCollider>();
+    c->setEnabled(true);
+    return;
+  }
+  if (n == "doorPlank") {
+    Ref<BoxCollider> c = getComponent<BoxCollider>();
+    c->setEnabled(true);
+  }
+}
+
+Seq Item::TedStuff() {
+  Ref<UI> ui = world().findFirst<UI>();
+  ui->invoke(vocab::kDrop, kTeddyDropsAfter);
+  co_await waitSeconds(kTeddyStep);
+  gameObject().setTag(vocab::kTagUntagged);
+  co_await waitSeconds(kTeddyStep);
+  Ref<One> one = world().findFirst<One>();
+  world().sendMessage(one->gameObject(), vocab::kStartFEvent);
+}
+
+void Item::onContactEnter(const Contact& c) {
+  if (c.gameObject && c.gameObject->compareTag(vocab::kTagFloor) && canPlay) {
+    aud->play();
+    canPlay = false;
+  }
+}
+
+void Item::registerClass(ClassRegistry& r) {
+  r.add<Item>("Item")
+      .field("ChildSwayVector", &Item::ChildSwayVector)
+      .field("ChildSwayRot", &Item::ChildSwayRot)
+      .field("ChildSwayScale", &Item::ChildSwayScale)
+      .field("defaultScale", &Item::defaultScale)
+      .field("p", &Item::p)
+      .field("aud", &Item::aud)
+      .field("creatOBJ", &Item::creatOBJ)
+      .field("canPlay", &Item::canPlay)
+      .op<&Item::Setup>("Setup")
+      .op<static_cast<void (Item::*)()>(&Item::DropReset)>("DropReset")
+      .op<&Item::DoItemChecks>("DoItemChecks")
+      .op<&Item::DoItemDropChecks>("DoItemDropChecks")
+      .op<&Item::TedStuff>("TedStuff");
+}
 
 }  // namespace zirna

@@ -263,6 +263,8 @@ Seq Player::FadeForHowLong(float fadeIn) {
   fading = false;
 }
 
+void Player::Throw() { ui->Throw(); }
+
 void Player::Invincible() { invincible = !invincible; }
 
 void Player::Invisible() {
@@ -310,6 +312,7 @@ void Player::registerClass(ClassRegistry& r) {
       .op<&Player::ToggleSuit>("ToggleSuit")
       .op<&Player::AllocateBod>("AllocateBod")
       .op<&Player::FadeForHowLong>("FadeForHowLong")
+      .op<&Player::Throw>("Throw")
       .op<&Player::Invincible>("Invincible")
       .op<&Player::Invisible>("Invisible")
       .op<&Player::Invis>("Invis");

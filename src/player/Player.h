@@ -84,6 +84,8 @@ class Player : public Component {
   // Room for the empty suit 1.7 units beside the player, on the first free
   // side of four; false (and "no spawning") when all four are blocked.
   bool AllocateBod();
+  // The throw button: the carried item is thrown.
+  void Throw();
   // To black over 1 s, hold `fadeIn` s, back over 1 s.
   Seq FadeForHowLong(float fadeIn);
 

@@ -72,6 +72,7 @@ inline std::string assetRoot() {
   link("templates", fs::path(ZIRNA_ASSET_DIR) / "templates");
   link("anim", fs::path(ZIRNA_ASSET_DIR) / "anim");
   link("sounds", fs::path(ZIRNA_ASSET_DIR) / "sounds");
+  link("ui", fs::path(ZIRNA_ASSET_DIR) / "ui");
   return root.string();
 }
 

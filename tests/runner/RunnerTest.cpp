@@ -216,3 +216,68 @@ TEST(Runner, TestRoomLookThenFallThroughTheBrokenStep) {
 }
 
 }  // namespace
+
+namespace {
+
+const Json* objectAt(const Json& dump, const std::string& path) {
+  for (const Json& o : dump["objects"])
+    if (o["path"] == path) return &o;
+  return nullptr;
+}
+
+const Json* fieldsOf(const Json& obj, const std::string& type) {
+  for (const Json& c : obj["components"])
+    if (c["type"] == type) return &c["fields"];
+  return nullptr;
+}
+
+// tests/e2e/test-room-plank-and-jail.jsonl, with the on-screen button and
+// the interact key: the hammer from the crate, a plank knocked off the
+// barricade and picked up, set into the broken step and walked over; the
+// jail door asks for a key, the key from the table unlocks it, it opens
+// and the player walks into the cell.
+TEST(Runner, TestRoomPlankStepAndJailDoor) {
+  fs::path dir = tmp("plank-jail");
+  fs::create_directories(dir);
+  Result r = run("--scene TestRoom --script '" ZIRNA_TEST_DIR
+                 "/e2e/test-room-plank-and-jail.jsonl' --trace trace.jsonl --dump end.json",
+                 dir, ZIRNA_ASSET_DIR);
+  ASSERT_EQ(r.status, 0) << r.out;
+
+  std::vector<std::string> captions;
+  bool previewHidden = false, dropHidden = false, died = false;
+  int opened = 0;
+  for (const Json& e : lines(dir / "trace.jsonl")) {
+    const std::string ev = e["ev"];
+    if (ev == "error") ADD_FAILURE() << e["msg"];
+    if (ev == "text" && e["object"] == "Canvas/Caption" && e["value"] != "") captions.push_back(e["value"]);
+    if (ev == "active" && e["object"] == "StepFrame/PlankPreview" && e["value"] == false) previewHidden = true;
+    if (ev == "active" && e["object"] == "Canvas/Drop" && e["value"] == false) dropHidden = true;
+    if (ev == "anim" && e["op"] == "trigger" && e["name"] == "dead") died = true;
+    if (ev == "anim" && e["op"] == "trigger" && e["object"] == "Cell/Hinge" && e["name"] == "open") ++opened;
+  }
+  auto shown = [&](const char* text) { return std::find(captions.begin(), captions.end(), text) != captions.end(); };
+  EXPECT_TRUE(shown("Hammer") && shown("Key")) << "the items' names";
+  EXPECT_TRUE(shown("I need a Jail Key"));
+  EXPECT_TRUE(shown("Unlocked"));
+  EXPECT_TRUE(previewHidden && dropHidden) << "the plank left the hand for the step";
+  EXPECT_FALSE(died) << "the plank holds";
+  EXPECT_EQ(opened, 1);
+
+  Json step = Json::parse(slurp(dir / "on-the-step.json"));
+  const Json* player = objectAt(step, "Player");
+  ASSERT_NE(player, nullptr);
+  EXPECT_GT((*player)["position"][2].get<double>(), 4.3) << "over the pit";
+  EXPECT_GT((*player)["position"][1].get<double>(), 1.0) << "standing on the plank";
+  EXPECT_EQ((*fieldsOf(*player, "Player"))["setWoodPlank"], true);
+  EXPECT_EQ(objectAt(step, "FallTrig"), nullptr);
+  const Json* plank = objectAt(step, "StepFrame/doorPlank");
+  ASSERT_NE(plank, nullptr);
+  EXPECT_EQ((*plank)["tag"], "Untagged");
+
+  Json end = Json::parse(slurp(dir / "end.json"));
+  EXPECT_EQ((*fieldsOf(*objectAt(end, "Canvas"), "UI"))["JdoorLocked"], false);
+  EXPECT_LT((*objectAt(end, "Player"))["position"][2].get<double>(), -3.9) << "inside the cell";
+}
+
+}  // namespace

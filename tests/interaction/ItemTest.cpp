@@ -1,0 +1,177 @@
+// Carried items: the pose and size in the hand, dropping and throwing, the
+// landing sound, the per-name colliders and the teddy.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "boot/Krothable.h"
+#include "interaction/InteractRig.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/prefs/PrefsStore.h"
+
+namespace zirna::test {
+namespace {
+
+constexpr float kHammer = 0, kSafeKey = 2, kMelon = 4, kTeddy = 6, kLoosePlank = 8;
+
+float gap(const Vec3& a, const Vec3& b) { return glm::distance(a, b); }
+
+TEST(Item, OnlyOneItemIsEverCarried) {
+  InteractRig rig;
+  rig.pickUp(kHammer);
+  rig.pickUp(kSafeKey);
+  EXPECT_EQ(rig.carried(), "SafeKey");
+  EXPECT_EQ(rig.obj("Hammer")->parent(), rig.obj("CREATEDITEMS"));
+  EXPECT_EQ(rig.obj("SafeKey")->parent(), rig.state->sway.get());
+}
+
+TEST(Item, CarriedPoseAndSizeAndBackToTheOwnSizeWhenLetGo) {
+  InteractRig rig;
+  const Vec3 hammerWorldSize = rig.obj("Hammer")->transform().lossyScale();
+  rig.pickUp(kHammer);
+  const Transform& hammer = rig.obj("Hammer")->transform();
+  EXPECT_LT(gap(hammer.localPosition(), Vec3(0.3f, -0.3f, 0.5f)), 1e-5f);
+  EXPECT_NEAR(hammer.localEulerAngles().y, 90.0f, 1e-3f);
+  EXPECT_LT(gap(hammer.lossyScale(), hammerWorldSize), 1e-4f) << "(1, 1, 1) keeps the world size";
+  EXPECT_EQ(rig.obj("Hammer")->getComponent<Rigidbody>(), nullptr) << "no physics in the hand";
+
+  rig.pickUp(kSafeKey);  // lying at scale 2, carried at 0.5
+  const Transform& key = rig.obj("SafeKey")->transform();
+  EXPECT_LT(gap(key.localScale(), Vec3(0.5f)), 1e-6f);
+  EXPECT_LT(gap(hammer.localScale(), Vec3(1.0f)), 1e-6f) << "the dropped hammer is back to its size";
+  rig.press("F");
+  rig.frames(1);
+  EXPECT_LT(gap(key.localScale(), Vec3(2.0f)), 1e-6f);
+  EXPECT_EQ(rig.state->curItem.get(), nullptr);
+  EXPECT_FALSE(rig.ui->dropButton->activeSelf());
+}
+
+// Velocity after the first physics step following the release.
+Vec3 velocityAfterOneStep(InteractRig& rig, Rigidbody*& body, bool thrown) {
+  const double before = rig.fixedTime();
+  if (thrown)
+    rig.ui->Throw();
+  else
+    rig.ui->Drop();
+  body = rig.obj("Hammer")->getComponent<Rigidbody>();
+  while (rig.fixedTime() < before + 0.005) rig.frames(1);
+  return body->velocity();
+}
+
+TEST(Item, DropGoesUnderCreatedItemsWith120AndAThrowToTheTopWith200) {
+  struct Case {
+    bool thrown;
+    bool underCreated;
+    float push;
+  };
+  for (const Case& c : {Case{false, true, 120.0f}, Case{true, false, 200.0f}}) {
+    SCOPED_TRACE(c.thrown ? "thrown" : "dropped");
+    InteractRig rig;
+    rig.pickUp(kHammer);
+    GameObject* hammer = rig.obj("Hammer");
+    const Vec3 down = -hammer->transform().up();
+    Rigidbody* body = nullptr;
+    const Vec3 v = velocityAfterOneStep(rig, body, c.thrown);
+    EXPECT_EQ(hammer->parent(), c.underCreated ? rig.obj("CREATEDITEMS") : nullptr);
+    // One 0.02 s step of the push (mass 1) plus one of gravity.
+    const Vec3 expected = down * (c.push * 0.02f) + Vec3(0.0f, -9.81f * 0.02f, 0.0f);
+    EXPECT_LT(gap(v, expected), 0.05f) << "got " << v.x << " " << v.y << " " << v.z;
+    std::vector<Rigidbody*> bodies;
+    hammer->getComponents(bodies);
+    EXPECT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(rig.state->curItem.get(), nullptr);
+  }
+}
+
+TEST(Item, ABodyLeftOnACarriedItemIsNotDoubled) {
+  InteractRig rig;
+  rig.pickUp(kHammer);
+  GameObject* hammer = rig.obj("Hammer");
+  hammer->addComponent<Rigidbody>()->setUseGravity(false);
+  rig.ui->Drop();
+  std::vector<Rigidbody*> bodies;
+  hammer->getComponents(bodies);
+  EXPECT_EQ(bodies.size(), 1u);
+}
+
+TEST(Item, TheLandingSoundPlaysOnceAPickUpAndOnlyOnTheFloor) {
+  InteractRig rig;
+  auto landings = [&] { return rig.events("audio", "play", "source", "CREATEDITEMS/Hammer"); };
+  rig.pickUp(kHammer);
+  rig.ui->Drop();
+  rig.seconds(2.0);  // falls, bounces, rests
+  EXPECT_EQ(landings(), 1);
+  rig.seconds(1.0);
+  EXPECT_EQ(landings(), 1);
+
+  // Picked up again and dropped onto the table (not "Floor"): silent.
+  rig.obj("Hammer")->transform().setPosition(Vec3(kHammer, 1.8f, 2.0f));
+  rig.obj("Hammer")->getComponent<Rigidbody>()->setUseGravity(false);
+  rig.obj("Hammer")->getComponent<Rigidbody>()->setVelocity(Vec3(0.0f));
+  rig.pickUp(kHammer);
+  ASSERT_EQ(rig.carried(), "Hammer");
+  rig.ui->Drop();
+  rig.obj("Hammer")->transform().setPosition(Vec3(0.0f, 1.5f, -30.0f));
+  rig.seconds(2.0);
+  EXPECT_EQ(landings(), 1);
+}
+
+TEST(Item, MelonAndPlankCollidersAreOffOnlyInTheHand) {
+  InteractRig rig;
+  rig.pickUp(kMelon);
+  CapsuleCollider* melon = rig.obj("Melon")->getComponent<CapsuleCollider>();
+  EXPECT_FALSE(melon->enabled());
+  rig.pickUp(kLoosePlank);
+  EXPECT_TRUE(melon->enabled()) << "let go";
+  BoxCollider* plank = rig.obj("doorPlank")->getComponent<BoxCollider>();
+  EXPECT_FALSE(plank->enabled());
+  rig.ui->Drop();
+  EXPECT_TRUE(plank->enabled());
+}
+
+TEST(Teddy, UnlocksTheSandboxOncePerInstallation) {
+  const std::string data = freshDataDir("teddy-once");
+  {
+    InteractRig rig("English", data);
+    rig.pickUp(kTeddy);
+    EXPECT_TRUE(rig.ui->modPanel->activeSelf());
+    EXPECT_EQ(rig.prefs->getInt("Mod"), 1);
+    rig.ui->modPanel->setActive(false);
+    rig.ui->Drop();
+    rig.obj("teddy")->transform().setPosition(Vec3(kTeddy, 1.8f, 2.0f));
+    rig.obj("teddy")->getComponent<Rigidbody>()->setUseGravity(false);
+    rig.pickUp(kTeddy);
+    EXPECT_EQ(rig.carried(), "teddy") << "an ordinary item with the night switch off";
+    EXPECT_FALSE(rig.ui->modPanel->activeSelf()) << "not a second time";
+  }
+  InteractRig later("English", data);  // a later run of the game
+  later.pickUp(kTeddy);
+  EXPECT_FALSE(later.ui->modPanel->activeSelf());
+}
+
+TEST(Teddy, InTheNightItDropsWhatIsHeldAndAsksForTheNightEvent) {
+  Krothable::krothabke = true;
+  InteractRig rig;
+  rig.pickUp(kTeddy);
+  const double picked = rig.world->time().timeD();
+  rig.seconds(0.5);
+  rig.pickUp(kHammer);  // the deferred drop takes whatever is held
+  while (rig.world->time().timeD() < picked + 1.1) rig.frames(1);
+  EXPECT_EQ(rig.state->curItem.get(), nullptr);
+  EXPECT_EQ(rig.obj("Hammer")->parent(), rig.obj("CREATEDITEMS"));
+  EXPECT_EQ(rig.obj("teddy")->tag(), Name("Untagged"));
+  auto asked = [&] {
+    return std::any_of(rig.errors.begin(), rig.errors.end(),
+                       [](const std::string& e) { return e.find("StartFEvent") != std::string::npos; });
+  };
+  while (rig.world->time().timeD() < picked + 1.9) rig.frames(1);
+  EXPECT_FALSE(asked());
+  while (rig.world->time().timeD() < picked + 2.1) rig.frames(1);
+  EXPECT_TRUE(asked()) << "the level script is asked (this fixture's has no night event)";
+  Krothable::krothabke = false;
+}
+
+}  // namespace
+}  // namespace zirna::test
