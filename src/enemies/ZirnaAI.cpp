@@ -8,6 +8,7 @@
 #include "platform/core/World.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Contact.h"
 #include "platform/reflect/ClassRegistry.h"
 #include "player/Player.h"
@@ -19,6 +20,9 @@ namespace {
 constexpr float kSpawnPause = 1.0f;
 constexpr float kDamage = 25.0f;
 constexpr const char* kEnemyName = "Zirna";
+// Clear of the stairs by more than the physics' contact margin, so that
+// switching the collider back on does not touch them again at once.
+constexpr float kStairClearance = 0.05f;
 
 const Name kSpawn{"Spawn"};
 const Name kIdle{"idle"};
@@ -138,12 +142,32 @@ void ZirnaAI::Die() {
   world().destroy(&gameObject());
 }
 
+void ZirnaAI::onFixedUpdate() {
+  if (!stairs_) return;
+  const Collider& on = *stairs_;
+  bool still = on.enabled() && on.gameObject().activeInHierarchy() && !coll->enabled();
+  if (still) {
+    const Bounds a = coll->bounds(), b = on.bounds();
+    still = glm::all(glm::lessThanEqual(a.min, b.max + kStairClearance)) &&
+            glm::all(glm::lessThanEqual(b.min, a.max + kStairClearance));
+  }
+  if (still) return;
+  stairs_ = nullptr;
+  coll->setEnabled(true);
+}
+
 void ZirnaAI::onContactEnter(const Contact& c) {
-  if (c.gameObject && c.gameObject->compareTag(vocab::kTagStairHelper)) coll->setEnabled(false);
+  if (!c.gameObject || !c.gameObject->compareTag(vocab::kTagStairHelper)) return;
+  coll->setEnabled(false);
+  stairs_ = c.collider;
 }
 
 void ZirnaAI::onContactExit(const Contact& c) {
-  if (c.gameObject && c.gameObject->compareTag(vocab::kTagStairHelper)) coll->setEnabled(true);
+  if (!c.gameObject || !c.gameObject->compareTag(vocab::kTagStairHelper)) return;
+  // Her own collider switched off ends the pair: she has not left the stairs.
+  if (c.thisCollider && c.thisCollider == coll.get() && !coll->enabled()) return;
+  stairs_ = nullptr;
+  coll->setEnabled(true);
 }
 
 void ZirnaAI::registerClass(ClassRegistry& r) {

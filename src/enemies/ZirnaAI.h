@@ -16,6 +16,7 @@ class Animator;
 class AudioSource;
 class CapsuleCollider;
 class ClassRegistry;
+class Collider;
 class ModMenu;
 class NavAgent;
 class Player;
@@ -42,6 +43,7 @@ class ZirnaAI : public Component {
   bool dead = false;
 
   void onStart() override;
+  void onFixedUpdate() override;
   void onUpdate() override;
   void onContactEnter(const Contact& c) override;
   void onContactExit(const Contact& c) override;
@@ -63,6 +65,10 @@ class ZirnaAI : public Component {
 
  private:
   void stand(bool standing);
+  // The stairs she is on while they hold her collider off. Switching it off
+  // ends the contact that told her so; from then on, she is on them for as
+  // long as her capsule's bounds meet theirs.
+  Ref<Collider> stairs_;
 };
 
 }  // namespace zirna

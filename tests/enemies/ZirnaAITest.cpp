@@ -194,5 +194,42 @@ TEST(ZirnaStairs, BodyColliderIsOffWhileTouchingStairs) {
   EXPECT_TRUE(z->coll->enabled());
 }
 
+// The same rule under real physics: a stair helper held in place across her
+// way. She has no body of her own, so only the helper's body pairs them;
+// switching her capsule off ends that pair, which must not count as having
+// left the stairs.
+TEST(ZirnaStairs, ColliderStaysOffWhileSheCrossesTheStairsAndReturnsOnceClear) {
+  EnemyRig rig("EnemyStairs");
+  ZirnaAI* z = rig.ai("Zirna");
+  ASSERT_NE(z, nullptr);
+  const Bounds strip = rig.world->findObject("Stairs")->getComponent<Collider>()->bounds();
+  rig.frames(1);
+  const float r = z->coll->radius();
+  int offFrames = 0, switches = 0;
+  bool wasOn = true, crossed = false;
+  for (int i = 0; i < 600 && !crossed; ++i) {
+    rig.frames(1);
+    const bool on = z->coll->enabled();
+    const float at = z->transform().position().z;
+    if (on != wasOn) ++switches;
+    wasOn = on;
+    if (!on) {
+      ++offFrames;
+      const Bounds her = z->coll->bounds();
+      EXPECT_TRUE(her.min.z < strip.max.z + 0.1f && her.max.z > strip.min.z - 0.1f)
+          << "off only while on the stairs, at z " << at << ", frame " << i;
+    } else if (at > strip.min.z - r + 0.1f && at < strip.max.z + r - 0.1f) {
+      ADD_FAILURE() << "on while standing on the stairs at z " << at << ", frame " << i;
+    }
+    crossed = at < strip.min.z - 1.0f;
+  }
+  ASSERT_TRUE(crossed) << "she walked over the stairs toward the wall's end";
+  EXPECT_GT(offFrames, 20) << "about 0.8 s over the strip";
+  EXPECT_EQ(switches, 2) << "off once, on once: no flicker";
+  ASSERT_TRUE(rig.untilArrived(z));
+  EXPECT_TRUE(z->coll->enabled());
+  EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
+}
+
 }  // namespace
 }  // namespace zirna::test
