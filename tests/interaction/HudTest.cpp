@@ -4,6 +4,8 @@
 
 #include "interaction/InteractRig.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/UiImage.h"
 #include "sandbox/PlayerMod.h"
 
@@ -155,6 +157,48 @@ TEST(Hud, TheLevelOpensFromBlack) {
   EXPECT_FALSE(rig.ui->suitButn->activeSelf());
   rig.seconds(1.2);
   EXPECT_LT(rig.ui->blk->drawColor().w, 0.01f);
+}
+
+}  // namespace
+}  // namespace zirna::test
+
+namespace zirna::test {
+namespace {
+
+// Every on-screen control and line of the in-game screen, shown at once,
+// lies inside the screen and clear of every other, on phones and desktops.
+TEST(Hud, NothingOverlapsOnLandscapeScreens) {
+  const char* parts[] = {"Open",       "Drop",     "Crouch",    "Suit",    "Pause",     "ModB",
+                         "TrapButton", "TrapProg", "Objective", "Caption", "FrameRate", "Controls/Jump",
+                         "Controls/Joystick"};
+  struct Size {
+    int w, h;
+  };
+  for (const Size s : {Size{1280, 720}, Size{2400, 1080}, Size{1920, 1080}, Size{2960, 1440}, Size{1024, 768}}) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    InteractRig rig;
+    rig.frames(1);
+    UiSystem* ui = rig.world->system<UiSystem>();
+    ui->setScreenSize(s.w, s.h);
+    std::vector<std::pair<std::string, ScreenRect>> rects;
+    for (const char* part : parts) {
+      GameObject* o = rig.world->findPath(std::string("Canvas/") + part);
+      ASSERT_NE(o, nullptr) << part;
+      o->setActive(true);
+    }
+    ui->layout();
+    for (const char* part : parts)
+      rects.emplace_back(part, rig.world->findPath(std::string("Canvas/") + part)->getComponent<UiRect>()->screenRect());
+    for (size_t i = 0; i < rects.size(); ++i) {
+      const ScreenRect& a = rects[i].second;
+      EXPECT_TRUE(a.min.x >= 0 && a.min.y >= 0 && a.max.x <= s.w && a.max.y <= s.h) << rects[i].first << " off screen";
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        const ScreenRect& b = rects[j].second;
+        const bool overlap = a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+        EXPECT_FALSE(overlap) << rects[i].first << " and " << rects[j].first;
+      }
+    }
+  }
 }
 
 }  // namespace
