@@ -70,7 +70,7 @@ void ZirnaAI::NormalZirna() {
     return;
   }
   nav->setDestination(target->transform().position());
-  if (nav->remainingDistance() <= nav->stoppingDistance) {
+  if (nav->remainingWithin(nav->stoppingDistance)) {
     stand(true);
     if (!hit && !p->invincible && p->canBeAttacked) Attacc();
   } else {
@@ -86,7 +86,7 @@ void ZirnaAI::AllyZirna() {
     return;
   }
   nav->setDestination(target->transform().position());
-  if (nav->remainingDistance() <= nav->stoppingDistance) {
+  if (nav->remainingWithin(nav->stoppingDistance)) {
     stand(true);
     StartHittin();
   } else {

@@ -81,6 +81,45 @@ TEST(Transforms, ParentingKeepsOrDropsTheWorldPose) {
   expectVec(d->transform().forward(), {0, 0, 1});
 }
 
+// Whoever watches a part's change count (physics for its collider, audio
+// for its source) sees every move of the part or of anything above it,
+// however the moves and the looks interleave, and the world pose is right.
+TEST(Transforms, EveryMoveAboveAPartIsSeenByItsWatcher) {
+  test::TestWorld w;
+  GameObject* root = w->createObject("Root");
+  GameObject* mid = w->createObject("Mid", root);
+  GameObject* leaf = w->createObject("Leaf", mid);
+  leaf->transform().setLocalPosition(Vec3(0.0f, 0.0f, 1.0f));
+  uint32_t seen = leaf->transform().changeCount();
+  auto moved = [&] {
+    const uint32_t now = leaf->transform().changeCount();
+    const bool m = now != seen;
+    seen = now;
+    return m;
+  };
+  root->transform().setPosition(Vec3(1.0f, 0.0f, 0.0f));
+  root->transform().setPosition(Vec3(2.0f, 0.0f, 0.0f));  // again before anyone looked
+  EXPECT_TRUE(moved());
+  root->transform().setPosition(Vec3(3.0f, 0.0f, 0.0f));  // the leaf's pose was never read
+  EXPECT_TRUE(moved()) << "a look at the count alone is enough to see the next move";
+  EXPECT_FALSE(moved());
+  mid->transform().setLocalPosition(Vec3(0.0f, 1.0f, 0.0f));
+  root->transform().setPosition(Vec3(4.0f, 0.0f, 0.0f));
+  EXPECT_TRUE(moved());
+  EXPECT_EQ(leaf->transform().position(), Vec3(4.0f, 1.0f, 1.0f));
+
+  // A part put under a moving object is seen moving with it from then on.
+  GameObject* other = w->createObject("Other");
+  uint32_t otherSeen = other->transform().changeCount();
+  root->transform().setPosition(Vec3(5.0f, 0.0f, 0.0f));  // root and its parts left unread
+  other->setParent(leaf, false);
+  otherSeen = other->transform().changeCount();
+  root->transform().setPosition(Vec3(6.0f, 0.0f, 0.0f));
+  EXPECT_NE(other->transform().changeCount(), otherSeen);
+  EXPECT_EQ(other->transform().position(), Vec3(6.0f, 1.0f, 1.0f));
+  EXPECT_TRUE(moved());
+}
+
 TEST(Lookups, ByTypeNameTagAndPath) {
   test::TestWorld w(reg);
   GameObject* a = w->createObject("A");

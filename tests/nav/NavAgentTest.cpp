@@ -64,6 +64,35 @@ TEST(NavAgent, WalksAroundAWallAndStopsAtItsStoppingDistance) {
   EXPECT_TRUE(f.w.errors.empty());
 }
 
+// The quick "within d" answer agrees with the measured remaining distance,
+// for paths with more corners than it first looks at and for short ones.
+TEST(NavAgent, RemainingWithinAgreesWithTheRemainingDistance) {
+  NavFixture f;
+  // A zig-zag: round the east end of one wall, then the west end of the next.
+  f.floor("Ground", Vec3(0.0f), 0.0f, Vec2(20.0f, 20.0f));
+  f.box("WallA", Vec3(-2.0f, 1.5f, -2.0f), Vec3(16.0f, 3.0f, 0.4f));
+  f.box("WallB", Vec3(2.0f, 1.5f, 2.0f), Vec3(16.0f, 3.0f, 0.4f));
+  ASSERT_TRUE(f.nav->rebuild());
+  NavAgent* a = f.agent("Walker", Vec3(-1.0f, 0.0f, -5.0f), [](NavAgent& a) { a.stoppingDistance = 0.2f; });
+  NavPath path;
+  ASSERT_TRUE(f.nav->findPath(NavFixture::pos(a), Vec3(1.0f, 0.0f, 6.0f), path));
+  ASSERT_GE(path.corners.size(), 6u) << "more corners than the first look takes";
+  EXPECT_FALSE(a->remainingWithin(1e9f)) << "no path yet";
+  ASSERT_TRUE(a->setDestination(Vec3(1.0f, 0.0f, 6.0f)));
+  const float ds[] = {0.0f, 0.3f, 1.2f, 2.5f, 5.0f, 8.0f, 12.0f, 30.0f};
+  int frame = 0, near = 0, far = 0;
+  f.walk(a, 15.0f, [&] {
+    // One question a frame, asked before anything measured the path this frame.
+    const float d = ds[frame++ % 8];
+    const bool within = a->remainingWithin(d);
+    const float r = a->remainingDistance();
+    EXPECT_EQ(within, r <= d) << "frame " << frame << ": " << r << " within " << d;
+    (within ? near : far)++;
+  });
+  EXPECT_GT(near, 10);
+  EXPECT_GT(far, 10);
+}
+
 TEST(NavAgent, UnreachableDestinationLeadsToTheNearestReachablePoint) {
   struct Case {
     const char* name;

@@ -64,9 +64,14 @@ inline std::string assetRoot() {
   namespace fs = std::filesystem;
   const fs::path root = processTemp("player-assets");
   fs::create_directories(root);
+  // A folder left by an earlier process of the same number may point at
+  // another checkout: links are made again unless they point here.
   auto link = [&](const char* name, const fs::path& to) {
     const fs::path at = root / name;
-    if (!fs::is_symlink(at)) fs::create_directory_symlink(to, at);
+    std::error_code ec;
+    if (fs::is_symlink(at) && fs::read_symlink(at, ec) == to) return;
+    fs::remove_all(at, ec);
+    fs::create_directory_symlink(to, at);
   };
   link("scenes", fs::path(ZIRNA_TEST_DIR) / "fixtures" / "scenes");
   link("templates", fs::path(ZIRNA_ASSET_DIR) / "templates");

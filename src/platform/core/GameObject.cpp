@@ -52,6 +52,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
   parent_ = parent;
   if (parent) {
     parent->children_.push_back(this);
+    parent->transform_.childAdded();
     kept_ = parent->kept_;
   } else if (inScene_) {
     (kept_ ? w.keptRoots_ : w.roots_).push_back(this);

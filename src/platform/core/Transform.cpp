@@ -5,14 +5,24 @@
 namespace zirna {
 
 void Transform::markDirty() {
+  // Already dirty and counted, all the way down, and nobody has looked since:
+  // nothing more to tell (an object moved every frame with its parts).
+  if (fresh_) return;
   ++changes_;
-  if (dirty_) {
-    // Children of a dirty transform are already dirty; bump their counts only.
-    for (GameObject* c : owner_->children()) c->transform().markDirty();
-    return;
-  }
   dirty_ = true;
   for (GameObject* c : owner_->children()) c->transform().markDirty();
+  fresh_ = true;
+}
+
+void Transform::unfresh() const {
+  // A node that is not fresh has no fresh ancestor, so the walk stops early.
+  for (const Transform* t = this; t && t->fresh_; t = t->owner_->parent() ? &t->owner_->parent()->transform() : nullptr)
+    t->fresh_ = false;
+}
+
+uint32_t Transform::changeCount() const {
+  unfresh();
+  return changes_;
 }
 
 void Transform::recompute() const {
@@ -26,6 +36,7 @@ void Transform::recompute() const {
     worldRot_ = localRot_;
   }
   dirty_ = false;
+  unfresh();
 }
 
 const Mat4& Transform::localToWorld() const {

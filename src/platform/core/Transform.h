@@ -53,7 +53,10 @@ class Transform {
 
   // Bumped whenever the world pose may have changed (own or a parent's move);
   // physics uses it to notice transforms moved by code.
-  uint32_t changeCount() const { return changes_; }
+  uint32_t changeCount() const;
+  // A child was put under this object: what was said of its parts no
+  // longer holds for the new part.
+  void childAdded() const { unfresh(); }
 
  private:
   friend class GameObject;
@@ -61,6 +64,7 @@ class Transform {
   friend class SceneLoader;
   void markDirty();
   void recompute() const;
+  void unfresh() const;
 
   GameObject* owner_;
   Vec3 localPos_{0.0f};
@@ -68,6 +72,9 @@ class Transform {
   Vec3 localScale_{1.0f};
   uint32_t changes_ = 0;
   mutable bool dirty_ = true;
+  // Dirty, counted since the count was last read, and the same for every
+  // part below: moving it again needs no walk over its parts.
+  mutable bool fresh_ = false;
   mutable Mat4 world_{1.0f};
   mutable Quat worldRot_{1, 0, 0, 0};
 };

@@ -139,6 +139,7 @@ void World::attach(GameObject& obj, GameObject* parent) {
   if (parent) {
     obj.parent_ = parent;
     parent->children_.push_back(&obj);
+    parent->transform_.childAdded();
   } else {
     obj.parent_ = nullptr;
     roots_.push_back(&obj);
@@ -437,6 +438,7 @@ GameObject* World::copyTree(const GameObject& src, RemapTable& map, std::vector<
     GameObject* nch = copyTree(*ch, map, made);
     nch->parent_ = dst;
     dst->children_.push_back(nch);
+    dst->transform_.childAdded();
   }
   return dst;
 }

@@ -25,6 +25,8 @@ float NavAgent::remainingDistance() const {
   return nav_ && listIndex_ >= 0 ? nav_->remaining(*this) : std::numeric_limits<float>::infinity();
 }
 
+bool NavAgent::remainingWithin(float d) const { return nav_ && listIndex_ >= 0 && nav_->remainingWithin(*this, d); }
+
 NavPathStatus NavAgent::pathStatus() const {
   if (!hasPath_) return NavPathStatus::Invalid;
   return partial_ ? NavPathStatus::Partial : NavPathStatus::Complete;

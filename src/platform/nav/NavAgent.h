@@ -41,6 +41,9 @@ class NavAgent : public Component {
   // Length of the rest of the path, from where the agent is to its end;
   // infinity without a path. Under a centimetre counts as there.
   float remainingDistance() const;
+  // remainingDistance() <= d, measured only as far as needed: a far agent
+  // is told after its first corners instead of its whole path.
+  bool remainingWithin(float d) const;
   bool hasPath() const { return hasPath_; }
   bool pathPending() const { return false; }  // paths are planned on the spot
   NavPathStatus pathStatus() const;

@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kMaxPath = 255;        // polygons in a path (the crowd's corridors hold 256)
 constexpr int kMaxStraight = 128;    // corners measured along a path
+constexpr int kFirstCorners = 4;     // corners looked at first to tell whether a path is short
 constexpr int kQueryNodes = 4096;    // search nodes for planning
 constexpr int kFloorPolys = 64;      // polygons looked at under a point
 constexpr int kSlideVisited = 16;    // polygons a path's end may slide over in one go
@@ -498,6 +499,34 @@ float NavWorld::remaining(const NavAgent& a) {
   a.remaining_ = len;
   a.remainingTick_ = tick_;
   return len;
+}
+
+bool NavWorld::remainingWithin(const NavAgent& a, float d) {
+  State& s = *st_;
+  if (!a.hasPath_ || a.slot_ < 0 || !s.crowd) return false;
+  if (a.remainingTick_ == tick_) return a.remaining_ <= d;
+  const dtCrowdAgent* ag = s.crowd->getAgent(a.slot_);
+  if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return false;
+  // The first few corners: the path is at least as long as they reach, and
+  // a path that ends among them is measured whole.
+  const dtPathCorridor& c = ag->corridor;
+  int n = 0;
+  s.query->findStraightPath(c.getPos(), c.getTarget(), c.getPath(), c.getPathCount(), s.straight, s.straightFlags, s.straightRefs,
+                            &n, kFirstCorners, 0);
+  Vec3 prev = vec(c.getPos());
+  float len = 0.0f;
+  for (int i = 0; i < n; ++i) {
+    const Vec3 p = vec(&s.straight[i * 3]);
+    len += glm::length(p - prev);
+    prev = p;
+  }
+  const bool ended = n > 0 && (s.straightFlags[n - 1] & DT_STRAIGHTPATH_END) != 0;
+  if (len > d && len >= kThere) return false;
+  if (!ended) return remaining(a) <= d;
+  if (len < kThere) len = 0.0f;
+  a.remaining_ = len;
+  a.remainingTick_ = tick_;
+  return len <= d;
 }
 
 Vec3 NavWorld::agentVelocity(const NavAgent& a) const {

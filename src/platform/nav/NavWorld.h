@@ -68,6 +68,7 @@ class NavWorld : public System {
   void clearPath(NavAgent& a);
   bool warpAgent(NavAgent& a, const Vec3& position, bool keepPath);
   float remaining(const NavAgent& a);
+  bool remainingWithin(const NavAgent& a, float d);
   Vec3 agentVelocity(const NavAgent& a) const;
   void checkFields(NavAgent& a);
   void pushParams(NavAgent& a, float dt);

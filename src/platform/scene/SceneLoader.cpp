@@ -175,6 +175,7 @@ GameObject* SceneLoader::buildNode(const Json& node, const std::string& ptr, std
       }
       c->parent_ = obj;
       obj->children_.push_back(c);
+      obj->transform_.childAdded();
     }
   }
   if (node.contains("set")) {
