@@ -10,6 +10,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PrefsStore.h"
+#include "player/Player.h"
 
 namespace zirna::test {
 namespace {
@@ -171,6 +172,75 @@ TEST(Teddy, InTheNightItDropsWhatIsHeldAndAsksForTheNightEvent) {
   while (rig.world->time().timeD() < picked + 2.1) rig.frames(1);
   EXPECT_TRUE(asked()) << "the level script is asked (this fixture's has no night event)";
   Krothable::krothabke = false;
+}
+
+}  // namespace
+}  // namespace zirna::test
+
+namespace zirna::test {
+namespace {
+
+// The game's item, plank and step templates: each item is taken into the
+// hand at its carried pose and let go again; the nailed planks come off
+// with the hammer; the broken step (raised off this fixture's floor, so
+// the sight finds it first) takes the loose plank.
+TEST(ItemTemplates, EachWorksThroughTheInteractButton) {
+  PlayerRig rig("ItemTemplates");
+  UI* ui = rig.world->findFirst<UI>();
+  auto face = [&](float x, float z = 0.0f) {
+    rig.player->transform().setPosition(Vec3(x, 1.12f, -10.0f));
+    rig.body->setVelocity(Vec3(0.0f));
+    rig.frames(1);
+    rig.player->transform().setPosition(Vec3(x, 1.12f, z));
+    rig.body->setVelocity(Vec3(0.0f));
+    rig.frames(3);
+  };
+  const char* names[] = {"Hammer", "Key", "SafeKey", "teddy", "Melon", "Lamp", "Cup", "Book", "doorPlank"};
+  for (int i = 0; i < 9; ++i) {
+    SCOPED_TRACE(names[i]);
+    GameObject* o = rig.world->findObject(names[i]);
+    ASSERT_NE(o, nullptr);
+    face(4.0f * static_cast<float>(i));
+    rig.press("G");
+    rig.frames(1);
+    ASSERT_NE(rig.state->curItem.get(), nullptr);
+    EXPECT_EQ(&rig.state->curItem->gameObject(), o);
+    EXPECT_EQ(o->parent(), rig.state->sway.get());
+    rig.press("F");
+    rig.frames(1);
+    EXPECT_EQ(rig.state->curItem.get(), nullptr);
+    EXPECT_EQ(o->parent(), rig.world->findObject("CREATEDITEMS"));
+    rig.frames(30);
+  }
+  rig.world->findObject("Hammer")->transform().setPosition(Vec3(-8.0f, 1.8f, 0.6f));
+  face(-8.0f, -0.4f);
+  ui->item = nullptr;
+  rig.state->curItem = nullptr;
+  // The hammer back in the hand, then the top plank knocked off.
+  rig.world->findObject("Hammer")->getComponent<Item>()->Setup();
+  face(-8.0f, 0.2f);
+  GameObject* nailed = rig.world->findPath("Barricade/doorPlank1");
+  ASSERT_NE(nailed, nullptr);
+  rig.press("G");
+  rig.frames(1);
+  EXPECT_EQ(nailed->parent(), nullptr) << "off the barricade";
+  EXPECT_EQ(nailed->name(), "doorPlank");
+
+  // The loose plank from the floor into the broken step.
+  GameObject* loose = rig.world->findPath("CREATEDITEMS/doorPlank");
+  ASSERT_NE(loose, nullptr);
+  loose->getComponent<Item>()->Setup();
+  face(-16.0f, 1.0f);
+  rig.script(R"({"do": "look_at", "path": "BrokenStep/woodStep"})");
+  rig.frames(2);
+  rig.press("G");
+  rig.frames(2);
+  EXPECT_TRUE(rig.state->setWoodPlank);
+  EXPECT_EQ(loose->parent(), rig.world->findPath("BrokenStep/StepFrame"));
+  // Where the template's frame puts it: across the step, at its own size.
+  EXPECT_LT(glm::distance(loose->transform().position(), Vec3(-16.0f, 0.56f, 2.5f)), 0.01f);
+  EXPECT_LT(glm::distance(loose->transform().lossyScale(), Vec3(1.0f)), 0.01f);
+  EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
 }
 
 }  // namespace

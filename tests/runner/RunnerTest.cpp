@@ -251,7 +251,7 @@ TEST(Runner, TestRoomPlankStepAndJailDoor) {
     const std::string ev = e["ev"];
     if (ev == "error") ADD_FAILURE() << e["msg"];
     if (ev == "text" && e["object"] == "Canvas/Caption" && e["value"] != "") captions.push_back(e["value"]);
-    if (ev == "active" && e["object"] == "StepFrame/PlankPreview" && e["value"] == false) previewHidden = true;
+    if (ev == "active" && e["object"] == "BrokenStep/StepFrame/PlankPreview" && e["value"] == false) previewHidden = true;
     if (ev == "active" && e["object"] == "Canvas/Drop" && e["value"] == false) dropHidden = true;
     if (ev == "anim" && e["op"] == "trigger" && e["name"] == "dead") died = true;
     if (ev == "anim" && e["op"] == "trigger" && e["object"] == "Cell/Hinge" && e["name"] == "open") ++opened;
@@ -271,7 +271,7 @@ TEST(Runner, TestRoomPlankStepAndJailDoor) {
   EXPECT_GT((*player)["position"][1].get<double>(), 1.0) << "standing on the plank";
   EXPECT_EQ((*fieldsOf(*player, "Player"))["setWoodPlank"], true);
   EXPECT_EQ(objectAt(step, "FallTrig"), nullptr);
-  const Json* plank = objectAt(step, "StepFrame/doorPlank");
+  const Json* plank = objectAt(step, "BrokenStep/StepFrame/doorPlank");
   ASSERT_NE(plank, nullptr);
   EXPECT_EQ((*plank)["tag"], "Untagged");
 
