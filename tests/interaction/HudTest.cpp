@@ -149,6 +149,23 @@ TEST(Hud, ThePlacementLineAndTheHoldSpotMoveTogether) {
   EXPECT_EQ(held->transform().localScale(), Vec3(2.5f));
 }
 
+TEST(Hud, TheSandboxPanelClosesAndTheSandboxButtonOpensIt) {
+  InteractRig rig;
+  rig.frames(1);
+  rig.ui->Modd();
+  ASSERT_TRUE(rig.ui->modPanel->activeSelf());
+  rig.script(R"({"do": "click", "path": "Canvas/ModPanel/Close"})");
+  rig.frames(1);
+  EXPECT_FALSE(rig.ui->modPanel->activeSelf());
+  rig.ui->modBttn->setActive(true);  // as a sandbox scene shows it
+  rig.script(R"({"do": "click", "path": "Canvas/ModB"})");
+  rig.frames(1);
+  EXPECT_TRUE(rig.ui->modPanel->activeSelf());
+  rig.script(R"({"do": "click", "path": "Canvas/ModB"})");
+  rig.frames(1);
+  EXPECT_FALSE(rig.ui->modPanel->activeSelf());
+}
+
 TEST(Hud, TheLevelOpensFromBlack) {
   InteractRig rig;
   EXPECT_FLOAT_EQ(rig.ui->blk->drawColor().w, 1.0f);

@@ -9,6 +9,7 @@
 #include "platform/ui/LongPressZone.h"
 #include "platform/ui/LookPad.h"
 #include "platform/ui/PointerEvents.h"
+#include "platform/ui/ShowHide.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -38,6 +39,7 @@ void registerUiClasses(ClassRegistry& r) {
   TouchButton::registerClass(r);
   LongPressZone::registerClass(r);
   FrameRateLabel::registerClass(r);
+  ShowHide::registerClass(r);
 }
 
 }  // namespace zirna
