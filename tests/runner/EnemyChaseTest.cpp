@@ -6,50 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
-#include <sys/wait.h>
+
+#include "runner/RunnerKit.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
-
-// Runs the game in `dir` on the game's own assets and returns its exit
-// status and what it printed.
-std::pair<int, std::string> run(const std::string& args, const fs::path& dir) {
-  fs::create_directories(dir);
-  const std::string cmd = "cd '" + dir.string() + "' && '" ZIRNA_BINARY "' --headless --assets '" ZIRNA_ASSET_DIR
-                          "' --data-dir data " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  const int st = pclose(p);
-  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
-}
-
-Json readJson(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return Json::parse(ss.str());
-}
-
-const Json* object(const Json& dump, const std::string& path) {
-  for (const Json& o : dump["objects"])
-    if (o["path"] == path) return &o;
-  return nullptr;
-}
+using namespace zirna::test;
 
 TEST(EnemyChase, SheWalksRoundTheWallAndStrikesThePlayerOnce) {
   const fs::path dir = fs::path(::testing::TempDir()) / "runner-enemy-chase";
   fs::remove_all(dir);
-  auto [status, out] =
-      run("--scene ChaseRoom --script '" ZIRNA_TEST_DIR "/e2e/enemy-chase.jsonl' --trace trace.jsonl --dump end.json", dir);
+  auto [status, out] = run("--scene ChaseRoom --script '" ZIRNA_TEST_DIR
+                           "/e2e/enemy-chase.jsonl' --trace trace.jsonl --dump end.json",
+                           dir, ZIRNA_ASSET_DIR);
   ASSERT_EQ(status, 0) << out;
 
   std::vector<long> hits, screams, flashes;
@@ -80,7 +49,7 @@ TEST(EnemyChase, SheWalksRoundTheWallAndStrikesThePlayerOnce) {
     std::snprintf(name, sizeof name, "chase-%05.2f.json", k * 0.5);
     ASSERT_TRUE(fs::exists(dir / name)) << name;
     const Json d = readJson(dir / name);
-    const Json* z = object(d, "Zirna");
+    const Json* z = objectAt(d, "Zirna");
     ASSERT_NE(z, nullptr) << name;
     const double x = z->at("position")[0], zz = z->at("position")[2];
     if (std::abs(zz) < 1.5) widest = std::max(widest, std::abs(x));
@@ -92,7 +61,7 @@ TEST(EnemyChase, SheWalksRoundTheWallAndStrikesThePlayerOnce) {
   EXPECT_LT(mostSouth, -1.0) << "and got to the player's side";
 
   const Json end = readJson(dir / "end.json");
-  const Json* zirna = object(end, "Zirna");
+  const Json* zirna = objectAt(end, "Zirna");
   const Json* player = nullptr;
   for (const Json& o : end["objects"])
     if (o["tag"] == "Player") player = &o;

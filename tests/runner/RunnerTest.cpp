@@ -2,56 +2,13 @@
 // it writes and the one line it prints for bad input.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
-#include <sys/wait.h>
+#include <algorithm>
+
+#include "runner/RunnerKit.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
-
-struct Result {
-  int status;
-  std::string out;
-};
-
-std::string fixtures() { return ZIRNA_TEST_DIR "/fixtures"; }
-
-// Runs the game in `dir` on an asset folder (the test fixtures unless said)
-// and returns its exit status and what it printed.
-Result run(const std::string& args, const fs::path& dir, const std::string& assets = fixtures()) {
-  fs::create_directories(dir);
-  std::string cmd = "cd '" + dir.string() + "' && '" ZIRNA_BINARY "' --headless --assets '" + assets +
-                    "' --data-dir data " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  int st = pclose(p);
-  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::vector<Json> lines(const fs::path& p) {
-  std::vector<Json> v;
-  std::ifstream in(p);
-  std::string l;
-  while (std::getline(in, l)) v.push_back(Json::parse(l));
-  return v;
-}
-
-fs::path tmp(const std::string& name) { return fs::path(::testing::TempDir()) / ("runner-" + name); }
+using namespace zirna::test;
 
 TEST(Runner, SameScriptAndSeedGiveTheSameTraceByteForByte) {
   std::string args = "--scene Room --seed 7 --script '" + fixtures() + "/runner/walk.jsonl' --trace trace.jsonl --dump end.json";
@@ -218,18 +175,6 @@ TEST(Runner, TestRoomLookThenFallThroughTheBrokenStep) {
 }  // namespace
 
 namespace {
-
-const Json* objectAt(const Json& dump, const std::string& path) {
-  for (const Json& o : dump["objects"])
-    if (o["path"] == path) return &o;
-  return nullptr;
-}
-
-const Json* fieldsOf(const Json& obj, const std::string& type) {
-  for (const Json& c : obj["components"])
-    if (c["type"] == type) return &c["fields"];
-  return nullptr;
-}
 
 // tests/e2e/test-room-plank-and-jail.jsonl, with the on-screen button and
 // the interact key: the hammer from the crate, a plank knocked off the
