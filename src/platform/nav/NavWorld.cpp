@@ -477,6 +477,28 @@ void NavWorld::clearPath(NavAgent& a) {
   if (a.slot_ >= 0 && st_->crowd) st_->crowd->resetMoveTarget(a.slot_);
 }
 
+// The length of the straight path along the corridor, over at most
+// `maxCorners` corners; `corners` tells how many there were and `ended`
+// whether they reach the path's end.
+float NavWorld::straightLength(int slot, int maxCorners, int& corners, bool& ended, Vec3& last) {
+  State& s = *st_;
+  const dtPathCorridor& c = s.crowd->getAgent(slot)->corridor;
+  int n = 0;
+  s.query->findStraightPath(c.getPos(), c.getTarget(), c.getPath(), c.getPathCount(), s.straight, s.straightFlags, s.straightRefs,
+                            &n, maxCorners, 0);
+  Vec3 prev = vec(c.getPos());
+  float len = 0.0f;
+  for (int i = 0; i < n; ++i) {
+    const Vec3 p = vec(&s.straight[i * 3]);
+    len += glm::length(p - prev);
+    prev = p;
+  }
+  corners = n;
+  ended = n > 0 && (s.straightFlags[n - 1] & DT_STRAIGHTPATH_END) != 0;
+  last = prev;
+  return len;
+}
+
 float NavWorld::remaining(const NavAgent& a) {
   State& s = *st_;
   if (!a.hasPath_ || a.slot_ < 0 || !s.crowd) return kInf;
@@ -485,16 +507,11 @@ float NavWorld::remaining(const NavAgent& a) {
   if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return kInf;
   const dtPathCorridor& c = ag->corridor;
   int n = 0;
-  s.query->findStraightPath(c.getPos(), c.getTarget(), c.getPath(), c.getPathCount(), s.straight, s.straightFlags, s.straightRefs,
-                            &n, kMaxStraight, 0);
-  Vec3 prev = vec(c.getPos());
-  float len = 0.0f;
-  for (int i = 0; i < n; ++i) {
-    const Vec3 p = vec(&s.straight[i * 3]);
-    len += glm::length(p - prev);
-    prev = p;
-  }
-  if (n == 0 || n == kMaxStraight) len += glm::length(vec(c.getTarget()) - prev);
+  bool ended = false;
+  Vec3 last;
+  float len = straightLength(a.slot_, kMaxStraight, n, ended, last);
+  // No corners, or more than are measured: the rest is taken as straight.
+  if (n == 0 || n == kMaxStraight) len += glm::length(vec(c.getTarget()) - last);
   if (len < kThere) len = 0.0f;
   a.remaining_ = len;
   a.remainingTick_ = tick_;
@@ -509,18 +526,10 @@ bool NavWorld::remainingWithin(const NavAgent& a, float d) {
   if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return false;
   // The first few corners: the path is at least as long as they reach, and
   // a path that ends among them is measured whole.
-  const dtPathCorridor& c = ag->corridor;
   int n = 0;
-  s.query->findStraightPath(c.getPos(), c.getTarget(), c.getPath(), c.getPathCount(), s.straight, s.straightFlags, s.straightRefs,
-                            &n, kFirstCorners, 0);
-  Vec3 prev = vec(c.getPos());
-  float len = 0.0f;
-  for (int i = 0; i < n; ++i) {
-    const Vec3 p = vec(&s.straight[i * 3]);
-    len += glm::length(p - prev);
-    prev = p;
-  }
-  const bool ended = n > 0 && (s.straightFlags[n - 1] & DT_STRAIGHTPATH_END) != 0;
+  bool ended = false;
+  Vec3 last;
+  float len = straightLength(a.slot_, kFirstCorners, n, ended, last);
   if (len > d && len >= kThere) return false;
   if (!ended) return remaining(a) <= d;
   if (len < kThere) len = 0.0f;

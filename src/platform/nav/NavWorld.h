@@ -68,6 +68,8 @@ class NavWorld : public System {
   void clearPath(NavAgent& a);
   bool warpAgent(NavAgent& a, const Vec3& position, bool keepPath);
   float remaining(const NavAgent& a);
+  // The straight path along an agent's corridor (crowd slot `slot`).
+  float straightLength(int slot, int maxCorners, int& corners, bool& ended, Vec3& last);
   bool remainingWithin(const NavAgent& a, float d);
   Vec3 agentVelocity(const NavAgent& a) const;
   void checkFields(NavAgent& a);
