@@ -28,12 +28,6 @@ constexpr const char* kMelon = "Melon";
 const Name kTedStuff{"TedStuff"};
 
 bool isPlank(const std::string& n) { return n == "doorPlank" || n == "doorPlank1" || n == "doorPlank2"; }
-
-// Vectors equal within the engine's usual tolerance (1e-5 apart).
-bool sameVector(const Vec3& a, const Vec3& b) {
-  const Vec3 d = a - b;
-  return glm::dot(d, d) < 1e-10f;
-}
 }  // namespace
 
 void Item::onStart() {
@@ -50,7 +44,7 @@ void Item::Setup() {
   gameObject().setParent(p->sway.get(), true);
   t.setLocalPosition(ChildSwayVector);
   t.setLocalEulerAngles(Vec3(ChildSwayRot.x, ChildSwayRot.y, ChildSwayRot.z));
-  if (!sameVector(ChildSwayScale, Vec3(1.0f))) t.setLocalScale(ChildSwayScale);
+  if (!math::vecEqual(ChildSwayScale, Vec3(1.0f))) t.setLocalScale(ChildSwayScale);
   p->curItem = this;
   canPlay = true;
   DoItemChecks();
