@@ -19,7 +19,6 @@ namespace zirna {
 namespace {
 constexpr float kSpawnPause = 1.0f;
 constexpr float kDamage = 25.0f;
-constexpr const char* kEnemyName = "Zirna";
 // Clear of the stairs by more than the physics' contact margin, so that
 // switching the collider back on does not touch them again at once.
 constexpr float kStairClearance = 0.05f;
@@ -101,7 +100,7 @@ void ZirnaAI::AllySetup() {
     world().log("cache bc null");
   }
   if (!menu || menu->zirnas.empty()) return;
-  GameObject* enemy = world().findObject(kEnemyName);
+  GameObject* enemy = world().findObject(vocab::kObjEnemy);
   if (!enemy) return;
   target = enemy;
   curZirnn = enemy->getComponent<ZirnaAI>();

@@ -33,6 +33,22 @@ inline constexpr const char* kPrefLookSpeed = "rSpeed";
 // The sound bank's resource and object name.
 inline constexpr const char* kSoundBank = "AUDCLIPS";
 
+// Object names the rules look for.
+inline constexpr const char* kObjSfx = "SFX";                   // the source of the player's screams
+inline constexpr const char* kObjSway = "Sway";                 // the hand anchor
+inline constexpr const char* kObjVolSpot = "volSpot";           // the end of the placement line
+inline constexpr const char* kObjCreatedItems = "CREATEDITEMS";  // parent of dropped and placed objects
+inline constexpr const char* kObjSlidingDrawer = "Drawer";
+inline constexpr const char* kObjBrokenStep = "woodStep";
+inline constexpr const char* kObjPlank = "doorPlank";           // a loose plank
+inline constexpr const char* kObjPlank1 = "doorPlank1";         // planks still nailed up
+inline constexpr const char* kObjPlank2 = "doorPlank2";
+inline constexpr const char* kObjHammer = "Hammer";
+inline constexpr const char* kObjSafeKey = "SafeKey";
+inline constexpr const char* kObjTeddy = "teddy";
+inline constexpr const char* kObjMelon = "Melon";
+inline constexpr const char* kObjEnemy = "Zirna";
+
 // Operations reached by name (messages, delayed calls, sequences started by name).
 inline const Name kRayCasting{"RayCasting"};
 inline const Name kInvis{"Invis"};

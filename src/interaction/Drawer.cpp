@@ -1,5 +1,6 @@
 #include "interaction/Drawer.h"
 
+#include "frame/Vocabulary.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -11,7 +12,6 @@
 namespace zirna {
 
 namespace {
-constexpr const char* kSlidingName = "Drawer";
 constexpr float kSlideOut = 0.7f;   // how far a drawer comes out, along -x
 constexpr float kSlideSpeed = 2.0f;  // units per second
 
@@ -26,7 +26,7 @@ Vec3 moveTowards(const Vec3& from, const Vec3& goal, float step) {
 
 void Drawer::onStart() {
   GameObject& self = gameObject();
-  drawerBool = self.name() == kSlidingName;
+  drawerBool = self.name() == vocab::kObjSlidingDrawer;
   anim = self.getComponentInParent<Animator>();
   if (drawerBool) {
     drawer = self.child(0);

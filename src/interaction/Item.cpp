@@ -22,19 +22,16 @@ constexpr float kDropPush = 120.0f;
 constexpr float kThrowPush = 200.0f;
 constexpr float kTeddyDropsAfter = 1.0f;
 constexpr float kTeddyStep = 1.0f;
-constexpr const char* kCreatedItems = "CREATEDITEMS";
-constexpr const char* kTeddy = "teddy";
-constexpr const char* kMelon = "Melon";
 const Name kTedStuff{"TedStuff"};
 
-bool isPlank(const std::string& n) { return n == "doorPlank" || n == "doorPlank1" || n == "doorPlank2"; }
+bool isPlank(const std::string& n) { return n == vocab::kObjPlank || n == vocab::kObjPlank1 || n == vocab::kObjPlank2; }
 }  // namespace
 
 void Item::onStart() {
   defaultScale = transform().localScale();
   p = world().findFirst<Player>();
   aud = getComponent<AudioSource>();
-  creatOBJ = world().findObject(kCreatedItems);
+  creatOBJ = world().findObject(vocab::kObjCreatedItems);
 }
 
 void Item::Setup() {
@@ -52,12 +49,12 @@ void Item::Setup() {
 
 void Item::DoItemChecks() {
   const std::string& n = gameObject().name();
-  if (n == kTeddy) {
+  if (n == vocab::kObjTeddy) {
     if (Krothable::krothabke) startSequence(TedStuff(), kTedStuff);
     Ref<UI> ui = world().findFirst<UI>();
     ui->Modd();
   }
-  if (n == kMelon) {
+  if (n == vocab::kObjMelon) {
     Ref<CapsuleCollider> c = getComponent<CapsuleCollider>();
     c->setEnabled(false);
     return;
@@ -85,12 +82,12 @@ void Item::DropReset(bool) { letGo(nullptr, kThrowPush); }
 
 void Item::DoItemDropChecks() {
   const std::string& n = gameObject().name();
-  if (n == kMelon) {
+  if (n == vocab::kObjMelon) {
     Ref<CapsuleCollider> c = getComponent<CapsuleCollider>();
     c->setEnabled(true);
     return;
   }
-  if (n == "doorPlank") {
+  if (n == vocab::kObjPlank) {
     Ref<BoxCollider> c = getComponent<BoxCollider>();
     c->setEnabled(true);
   }

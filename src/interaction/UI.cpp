@@ -53,10 +53,6 @@ const Name kTriggerClose{"close"};
 const Name kFadeForHowLong{"FadeForHowLong"};
 const Name kWaitUntilFirstGrab{"WaitUntilFirstGrab"};
 
-constexpr const char* kSlidingDrawer = "Drawer";
-constexpr const char* kPlank = "doorPlank";
-constexpr const char* kHammer = "Hammer";
-constexpr const char* kSafeKey = "SafeKey";
 constexpr const char* kSafeClip = "openSafe";
 
 // Captions by key: Portuguese, Spanish, and the line for every other language.
@@ -142,7 +138,7 @@ void UI::InteractButton() {
   const GameObject& camera = *rc->OriginTransform;
 
   if (Tools::Openable) {
-    if (Tools::RayName(camera) == kSlidingDrawer) {
+    if (Tools::RayName(camera) == vocab::kObjSlidingDrawer) {
       world().sendMessage(curAnim->gameObject(), vocab::kToggleDrawer);
     } else {
       Drawer& d = *drawer;
@@ -165,12 +161,12 @@ void UI::InteractButton() {
 
   if (Tools::Eventable) {
     const std::string name = Tools::RayName(camera);
-    if (name == "doorPlank" || name == "doorPlank1" || name == "doorPlank2") {
+    if (name == vocab::kObjPlank || name == vocab::kObjPlank1 || name == vocab::kObjPlank2) {
       HandleWoodPlanks(Tools::DetectedTransform(camera, kSightRange));
     } else if (name == "door") {
       HandleJDoor();
-    } else if (name == "woodStep") {
-      if (!p->setWoodPlank && carrying(*p, kPlank)) SetWoodPlank();
+    } else if (name == vocab::kObjBrokenStep) {
+      if (!p->setWoodPlank && carrying(*p, vocab::kObjPlank)) SetWoodPlank();
     } else if (name == "krothButton") {
       one->FDoor();
     } else if (name == "Gbrom") {
@@ -190,8 +186,8 @@ void UI::HandleWoodPlanks(GameObject* woodT) {
     item = woodT->getComponent<Item>();
     item->Setup();
     dropButton->setActive(true);
-  } else if (carrying(*p, kHammer)) {
-    woodT->setName(kPlank);
+  } else if (carrying(*p, vocab::kObjHammer)) {
+    woodT->setName(vocab::kObjPlank);
     woodT->setParent(nullptr, true);
     Ref<Rigidbody> body = woodT->getComponent<Rigidbody>();
     body->setConstraints(RigidbodyConstraints::None);
@@ -246,7 +242,7 @@ void UI::HandleJDoor() {
 }
 
 void UI::HandleSafe() {
-  if (carrying(*p, kSafeKey)) {
+  if (carrying(*p, vocab::kObjSafeKey)) {
     GameObject& safe = *Tools::lastTransform;
     Ref<Animation> clip = safe.getComponent<Animation>();
     clip->play(kSafeClip);

@@ -35,11 +35,6 @@ constexpr float kSuitOffset = 1.7f;
 constexpr float kDeathToBlack = 2.0f;
 constexpr float kBlackFade = 1.0f;
 
-constexpr const char* kSfx = "SFX";
-constexpr const char* kSway = "Sway";
-constexpr const char* kVolSpot = "volSpot";
-constexpr const char* kBrokenStep = "woodStep";
-constexpr const char* kPlank = "doorPlank";
 
 const Name kDie{"Die"};
 const Name kReleasing{"Releasing"};
@@ -69,8 +64,8 @@ void Player::Cache() {
   rc = getComponent<RotateCamera>();
   one = world().findFirst<One>();
   fp = getComponent<FirstPersonController>();
-  sway = world().findObject(kSway);
-  volSpot = world().findObject(kVolSpot);
+  sway = world().findObject(vocab::kObjSway);
+  volSpot = world().findObject(vocab::kObjVolSpot);
   aud = world().findFirst<AudClips>();
   myCamTrans = rc->OriginTransform;
   startSequence(vocab::kRayCasting);
@@ -101,13 +96,13 @@ Seq Player::RayCasting() {
             u.item = looked ? looked->getComponent<Item>() : nullptr;
           }
         }
-        if (Tools::RayName(cam) == kBrokenStep && !setWoodPlank && curItem &&
-            curItem->gameObject().name() == kPlank && !one->woodRender->enabled())
+        if (Tools::RayName(cam) == vocab::kObjBrokenStep && !setWoodPlank && curItem &&
+            curItem->gameObject().name() == vocab::kObjPlank && !one->woodRender->enabled())
           one->woodRender->setEnabled(true);
-      } else if (Tools::RayName(cam) == kBrokenStep) {
+      } else if (Tools::RayName(cam) == vocab::kObjBrokenStep) {
         // The broken step is offered only while the plank is carried.
         if (setWoodPlank || !curItem) {
-        } else if (curItem->gameObject().name() != kPlank || one->woodRender->enabled()) {
+        } else if (curItem->gameObject().name() != vocab::kObjPlank || one->woodRender->enabled()) {
         } else {
           one->woodRender->setEnabled(true);
           u.openButton->setActive(true);
@@ -140,7 +135,7 @@ void Player::SetName(std::string s) { ui->cc->setText(std::move(s)); }
 
 void Player::RecieveHit() {
   ui->BloodFade();
-  GameObject* sfx = world().findObject(kSfx);
+  GameObject* sfx = world().findObject(vocab::kObjSfx);
   Ref<AudioSource> src = sfx ? sfx->getComponent<AudioSource>() : nullptr;
   src->playOneShot(aud->ahhh, 1.0f);
 }
@@ -207,7 +202,7 @@ Seq Player::Die() {
   fp->anim->setTrigger(kTriggerDead);
   Ref<AudioSource> background = one->gameObject().getComponent<AudioSource>();
   background->stop();
-  GameObject* sfxObj = world().findObject(kSfx);
+  GameObject* sfxObj = world().findObject(vocab::kObjSfx);
   Ref<AudioSource> sfx = sfxObj ? sfxObj->getComponent<AudioSource>() : nullptr;
   sfx->volume = 1.0f;
   sfx->playOneShot(aud->ahhh, 1.0f);
