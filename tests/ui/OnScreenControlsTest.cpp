@@ -79,10 +79,11 @@ TEST(UiOnScreen, LookPadWritesEachFramesDragOnTheSharedScale) {
     u.move(0, at + Vec2(40, -20) * k);
     EXPECT_NEAR(u.input.axis(kMX), 40.0f * look::kPerReferencePixel, 1e-3) << height;
     EXPECT_NEAR(u.input.axis(kMY), -20.0f * look::kPerReferencePixel, 1e-3) << height;
-    u.frame();
-    // The game's per-frame call read that drag in the frame after it.
+    // The game's per-frame call read that drag in the frame it was made.
     EXPECT_NEAR(probe->mouseX, 40.0f * look::kPerReferencePixel, 1e-3);
+    u.frame();
     EXPECT_EQ(u.input.axis(kMX), 0.0f) << "held still: no drag";
+    EXPECT_EQ(probe->mouseX, 0.0f);
     u.input.setAxis(kMX, 2.0f);  // the mouse
     u.frame();
     EXPECT_EQ(u.input.axis(kMX), 2.0f) << "a still finger does not hide the mouse";
@@ -119,18 +120,19 @@ TEST(UiOnScreen, TouchButtonReportsItsKeyToTheGame) {
   u.frame();
   const Vec2 jump = u.centre("Canvas/Jump");
   probe->seen.clear();
-  u.down(0, jump);  // the UI sees it after the game read this frame's input
+  u.down(0, jump);  // the game sees it in the frame the finger lands
   u.frame(2);
   u.up(0, jump);
   u.frame(2);
-  EXPECT_EQ(probe->seen, ".dhhu.");
-  // A tap shorter than a frame is still one press.
+  EXPECT_EQ(probe->seen, "dhhu..");
+  // A tap shorter than a frame is still one press, down and up at once.
   probe->seen.clear();
   u.input.beginFrame();
   u.touch(0, jump, TouchPhase::Ended);
   u->step(1.0 / 60.0);
+  EXPECT_TRUE(u.input.keyUp(kSpace));
   u.frame(3);
-  EXPECT_EQ(probe->seen, ".du.");
+  EXPECT_EQ(probe->seen, "d...");
   // Not interactable: no key. Hidden while held: the key goes up.
   probe->seen.clear();
   auto* b = u.get<TouchButton>("Canvas/Jump");
@@ -142,7 +144,7 @@ TEST(UiOnScreen, TouchButtonReportsItsKeyToTheGame) {
   u.frame();
   u.obj("Canvas/Jump")->setActive(false);
   u.frame(2);
-  EXPECT_EQ(probe->seen, "....du.");
+  EXPECT_EQ(probe->seen, "...dhu.") << "hidden between frames: up in the next one";
   EXPECT_FALSE(u.input.keyHeld(kSpace));
 }
 

@@ -12,6 +12,10 @@ class GameObject;
 class System {
  public:
   virtual ~System() = default;
+  // At the start of the frame, before any fixed step or game call: systems
+  // that turn this frame's input into controls (the on-screen buttons and
+  // pads) act here, so the game sees a touch in the frame it lands.
+  virtual void frameStart() {}
   // After the fixed-step calls of components: the physics step and its calls.
   virtual void fixedStep(float /*dt*/) {}
   // After per-frame calls and the resumption of sequences, before late calls.

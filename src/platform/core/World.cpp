@@ -290,6 +290,7 @@ void World::beginFrame(double unscaledDt) {
 void World::runFrame() {
   resources_->update();
   flushStarts();
+  for (auto& s : systems_) s->frameStart();
 
   // Fixed steps: as many as the game time that has passed allows.
   while (time_.fixedTime_ + Time::kFixedDelta <= time_.time_ + 1e-9) {

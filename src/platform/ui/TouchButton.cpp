@@ -10,12 +10,8 @@ void TouchButton::onPointerDown(const PointerEvent& e) {
   if (!isInteractable() || finger_ >= 0) return;
   Selectable::onPointerDown(e);
   finger_ = e.pointerId;
-  scripted_ = e.scripted;
   if (key.empty()) return;
-  if (Input* in = world().service<Input>()) {
-    if (e.scripted) in->keyDownEvent(key);
-    else in->postKeyDown(key);
-  }
+  if (Input* in = world().service<Input>()) in->keyDownEvent(key);
 }
 
 void TouchButton::onPointerUp(const PointerEvent& e, bool canceled) {
@@ -23,18 +19,13 @@ void TouchButton::onPointerUp(const PointerEvent& e, bool canceled) {
   Selectable::onPointerUp(e, canceled);
   finger_ = -1;
   if (key.empty()) return;
-  if (Input* in = world().service<Input>()) {
-    if (e.scripted) in->keyUpEvent(key);
-    else in->postKeyUp(key);
-  }
+  if (Input* in = world().service<Input>()) in->keyUpEvent(key);
 }
 
 void TouchButton::onDisable() {
+  // Hidden at any moment of the frame: the key goes up in the next one.
   if (finger_ >= 0 && !key.empty())
-    if (Input* in = world().service<Input>()) {
-      if (scripted_) in->keyUpEvent(key);
-      else in->postKeyUp(key);
-    }
+    if (Input* in = world().service<Input>()) in->postKeyUp(key);
   finger_ = -1;
   Selectable::onDisable();
 }

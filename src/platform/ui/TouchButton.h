@@ -1,8 +1,8 @@
 #pragma once
 // An on-screen button that reports a key ("G", "F", "V", "H", "Y", "C",
-// "Space"...) into Input: down the frame after the finger lands (the game
-// has read its input by the time the UI runs), held while the finger stays,
-// up when it lifts. From the script the key changes at once. Not
+// "Space"...) into Input: down in the frame the finger lands (fingers are
+// routed to the controls at the start of the frame), held while the finger
+// stays, up when it lifts; the same for the script's pointer verbs. Not
 // interactable, it ignores presses.
 #include "platform/core/Name.h"
 #include "platform/ui/Selectable.h"
@@ -23,7 +23,6 @@ class TouchButton : public Selectable {
 
  private:
   int finger_ = -1;
-  bool scripted_ = false;
 };
 
 }  // namespace zirna

@@ -366,13 +366,19 @@ bool UiSystem::scriptPointer(GameObject& obj, std::string_view verb) {
 
 // --- the frame -----------------------------------------------------------------------
 
+void UiSystem::frameStart() {
+  // The controls as they were drawn last frame (and anything shown since)
+  // take this frame's fingers.
+  layoutIfDirty();
+  if (Input* in = input()) processPointers(*in);
+}
+
 void UiSystem::update(float dt) {
   inUpdate_ = true;
   const float udt = world_.time().unscaledDeltaTime();
   build(true, dt, udt);
   Input* in = input();
   if (in) {
-    processPointers(*in);
     if (InputField* f = focused_.get()) {
       if (f->isInteractable()) f->typed(*in);
       else focus(nullptr);

@@ -44,6 +44,7 @@ class UiSystem : public System {
   // What to draw over the 3D view this frame, back to front.
   const UiDrawList& drawList() const { return draw_; }
 
+  void frameStart() override;  // fingers routed to the controls
   void update(float dt) override;
   void sceneLoaded(const nlohmann::ordered_json& settings) override;
 
