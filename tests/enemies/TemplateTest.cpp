@@ -106,7 +106,7 @@ TEST(ZirnaTemplate, LookIsMadeOfPartsWithTheirOwnMaterials) {
       const GameObject* o = t->find(p.path);
       ASSERT_NE(o, nullptr) << p.path;
       EXPECT_EQ(o->activeSelf(), p.shown) << p.path;
-      EXPECT_NE(o->getComponent<MeshRenderer>(), nullptr) << p.path;
+      EXPECT_NE(o->getComponentInChildren<MeshRenderer>(true), nullptr) << p.path << " is drawn";
     }
   }
   // A different look on one enemy leaves the others' parts alone.

@@ -21,11 +21,11 @@ std::shared_ptr<const Mesh> MeshFilter::sharedMesh() const {
   } else if (shape == "plane") {
     mesh_ = Mesh::plane(10.0f * size.x, 10.0f * size.z);
   } else if (shape == "cylinder") {
-    mesh_ = Mesh::cylinder(0.5f * size.x, 2.0f * size.y);
+    mesh_ = Mesh::cylinder(0.5f * size.x, size.y);
   } else if (shape == "sphere") {
     mesh_ = Mesh::sphere(0.5f * size.x);
   } else if (shape == "capsule") {
-    mesh_ = Mesh::capsule(0.5f * size.x, 2.0f * size.y);
+    mesh_ = Mesh::capsule(0.5f * size.x, size.y);
   } else {
     mesh_ = Mesh::box(size);
   }

@@ -1,7 +1,9 @@
 #pragma once
 // The shape an object is drawn, collided and walked on with: a procedural
-// shape ("box", "plane", "cylinder", "sphere", "capsule", sized by `size`)
-// or an OBJ file under the asset folder (`file`, e.g. "meshes/chair.obj").
+// shape sized by `size`, its full extent on each axis ("box"; "sphere" of
+// diameter x; "cylinder" and "capsule" of diameter x and height y; "plane",
+// flat, 10 x by 10 z) or an OBJ file under the asset folder (`file`, e.g.
+// "meshes/chair.obj").
 #include <memory>
 #include <string>
 
