@@ -84,6 +84,18 @@ const CaptionLine* findCaption(const std::string& key) {
 }
 
 bool carrying(const Player& p, const char* name) { return p.curItem && p.curItem->gameObject().name() == name; }
+
+// A hinged openable: closed if open, open if closed, by its controller;
+// any other index fires nothing.
+void swing(Drawer& d, Animator& anim) {
+  if (d.index == 1) {
+    anim.setTrigger(kTriggerClose);
+    d.index = 0;
+  } else if (d.index == 0) {
+    anim.setTrigger(kTriggerOpen);
+    d.index = 1;
+  }
+}
 }  // namespace
 
 void UI::onStart() {
@@ -121,9 +133,13 @@ void UI::onUpdate() {
   if (Tools::Openable && Tools::Item) world().logError("both tools and openalbe");
 }
 
-void UI::toggleSuit() {
+void UI::changeSuit() {
   startSequence(p->FadeForHowLong(kSuitFade), kFadeForHowLong);
   p->invoke(vocab::kToggleSuit, kSuitFade);
+}
+
+void UI::toggleSuit() {
+  changeSuit();
   suitButn->setActive(false);
 }
 
@@ -142,13 +158,7 @@ void UI::InteractButton() {
       world().sendMessage(curAnim->gameObject(), vocab::kToggleDrawer);
     } else {
       Drawer& d = *drawer;
-      if (d.index == 1) {
-        curAnim->setTrigger(kTriggerClose);
-        d.index = 0;
-      } else if (d.index == 0) {
-        curAnim->setTrigger(kTriggerOpen);
-        d.index = 1;
-      }
+      swing(d, *curAnim);
       d.PlaySound();
     }
   }
@@ -170,8 +180,7 @@ void UI::InteractButton() {
     } else if (name == "krothButton") {
       one->FDoor();
     } else if (name == "Gbrom") {
-      startSequence(p->FadeForHowLong(kSuitFade), kFadeForHowLong);
-      p->invoke(vocab::kToggleSuit, kSuitFade);
+      changeSuit();
     } else if (name == "SafeDoor") {
       HandleSafe();
     }
@@ -232,13 +241,7 @@ void UI::HandleJDoor() {
     return;
   }
   Drawer& d = *drawer;
-  if (d.index == 1) {
-    d.anim->setTrigger(kTriggerClose);
-    d.index = 0;
-  } else if (d.index == 0) {
-    d.anim->setTrigger(kTriggerOpen);
-    d.index = 1;
-  }
+  swing(d, *d.anim);
 }
 
 void UI::HandleSafe() {
@@ -253,20 +256,22 @@ void UI::HandleSafe() {
   }
 }
 
-void UI::Drop() {
+bool UI::letGo(bool thrown) {
   if (!p) p = world().findFirst<Player>();
-  if (!p->curItem) return;
-  p->curItem->DropReset();
+  if (!p->curItem) return false;
+  if (thrown)
+    p->curItem->DropReset(false);
+  else
+    p->curItem->DropReset();
   p->curItem = nullptr;
   dropButton->setActive(false);
+  return true;
 }
 
+void UI::Drop() { letGo(false); }
+
 void UI::Throw() {
-  if (!p) p = world().findFirst<Player>();
-  if (!p->curItem) return;
-  p->curItem->DropReset(false);
-  p->curItem = nullptr;
-  dropButton->setActive(false);
+  if (!letGo(true)) return;
   // The throw button belongs to the sandbox panel; the story level has none.
   if (mp && mp->throwButtn) mp->throwButtn->gameObject().setActive(false);
 }

@@ -121,7 +121,11 @@ class UI : public Component {
   static void registerClass(ClassRegistry& r);
 
  private:
+  // Suit on or off: to black, and the change 2 s later.
+  void changeSuit();
   void toggleSuit();
+  // The carried item dropped or thrown; false when nothing is carried.
+  bool letGo(bool thrown);
   void toggleCrouchIcon();
 };
 

@@ -21,8 +21,9 @@ namespace zirna::test {
 
 class InteractRig : public PlayerRig {
  public:
-  explicit InteractRig(const std::string& language = "English", std::string dataDir = "")
-      : PlayerRig("Interact", std::move(dataDir)) {
+  explicit InteractRig(const std::string& language = "English", std::string dataDir = "",
+                       const std::string& scene = "Interact")
+      : PlayerRig(scene, std::move(dataDir)) {
     AppOptions o;
     o.language = language;
     o.headless = true;
@@ -41,11 +42,11 @@ class InteractRig : public PlayerRig {
   void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
   // Stands in front of lane `x` and lets the scan see what is there.
   // Looks at nothing first, so the scan forgets the item it remembered.
-  void face(float x) {
+  void face(float x, float z = 0.0f) {
     player->transform().setPosition(Vec3(x, 1.12f, -10.0f));
     body->setVelocity(Vec3(0.0f));
     frames(1);
-    player->transform().setPosition(Vec3(x, 1.12f, 0.0f));
+    player->transform().setPosition(Vec3(x, 1.12f, z));
     body->setVelocity(Vec3(0.0f));
     frames(3);
   }

@@ -185,22 +185,14 @@ namespace {
 // with the hammer; the broken step (raised off this fixture's floor, so
 // the sight finds it first) takes the loose plank.
 TEST(ItemTemplates, EachWorksThroughTheInteractButton) {
-  PlayerRig rig("ItemTemplates");
-  UI* ui = rig.world->findFirst<UI>();
-  auto face = [&](float x, float z = 0.0f) {
-    rig.player->transform().setPosition(Vec3(x, 1.12f, -10.0f));
-    rig.body->setVelocity(Vec3(0.0f));
-    rig.frames(1);
-    rig.player->transform().setPosition(Vec3(x, 1.12f, z));
-    rig.body->setVelocity(Vec3(0.0f));
-    rig.frames(3);
-  };
+  InteractRig rig("English", "", "ItemTemplates");
+  UI* ui = rig.ui;
   const char* names[] = {"Hammer", "Key", "SafeKey", "teddy", "Melon", "Lamp", "Cup", "Book", "doorPlank"};
   for (int i = 0; i < 9; ++i) {
     SCOPED_TRACE(names[i]);
     GameObject* o = rig.world->findObject(names[i]);
     ASSERT_NE(o, nullptr);
-    face(4.0f * static_cast<float>(i));
+    rig.face(4.0f * static_cast<float>(i));
     rig.press("G");
     rig.frames(1);
     ASSERT_NE(rig.state->curItem.get(), nullptr);
@@ -213,12 +205,12 @@ TEST(ItemTemplates, EachWorksThroughTheInteractButton) {
     rig.frames(30);
   }
   rig.world->findObject("Hammer")->transform().setPosition(Vec3(-8.0f, 1.8f, 0.6f));
-  face(-8.0f, -0.4f);
+  rig.face(-8.0f, -0.4f);
   ui->item = nullptr;
   rig.state->curItem = nullptr;
   // The hammer back in the hand, then the top plank knocked off.
   rig.world->findObject("Hammer")->getComponent<Item>()->Setup();
-  face(-8.0f, 0.2f);
+  rig.face(-8.0f, 0.2f);
   GameObject* nailed = rig.world->findPath("Barricade/doorPlank1");
   ASSERT_NE(nailed, nullptr);
   rig.press("G");
@@ -230,7 +222,7 @@ TEST(ItemTemplates, EachWorksThroughTheInteractButton) {
   GameObject* loose = rig.world->findPath("CREATEDITEMS/doorPlank");
   ASSERT_NE(loose, nullptr);
   loose->getComponent<Item>()->Setup();
-  face(-16.0f, 1.0f);
+  rig.face(-16.0f, 1.0f);
   rig.script(R"({"do": "look_at", "path": "BrokenStep/woodStep"})");
   rig.frames(2);
   rig.press("G");

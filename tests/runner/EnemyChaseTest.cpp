@@ -22,15 +22,13 @@ TEST(EnemyChase, SheWalksRoundTheWallAndStrikesThePlayerOnce) {
   ASSERT_EQ(status, 0) << out;
 
   std::vector<long> hits, screams, flashes;
-  std::ifstream in(dir / "trace.jsonl");
-  for (std::string l; std::getline(in, l);) {
-    const Json e = Json::parse(l);
+  for (const Json& e : lines(dir / "trace.jsonl")) {
     const std::string ev = e["ev"];
     const long frame = e["frame"];
     if (ev == "anim" && e["op"] == "trigger" && e["object"] == "Zirna" && e["name"] == "hit") hits.push_back(frame);
     if (ev == "audio" && e["op"] == "oneshot" && e["source"] == "SFX" && e["clip"] == "scream.ogg") screams.push_back(frame);
     if (ev == "active" && e["object"] == "Canvas/Blood" && e["value"] == true) flashes.push_back(frame);
-    EXPECT_NE(ev, "error") << l;
+    EXPECT_NE(ev, "error") << e.dump();
   }
   ASSERT_EQ(hits.size(), 1u) << "one strike";
   ASSERT_EQ(screams.size(), 1u);
