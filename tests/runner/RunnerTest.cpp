@@ -78,6 +78,9 @@ TEST(Runner, BadInputGetsOneLineAndStatusTwo) {
   fs::create_directories(dir);
   std::ofstream(dir / "bad.jsonl") << "{\"do\": \"key\", \"key\": \"G\"}\n{\"do\": \"jump\"}\n";
   std::ofstream(dir / "bad2.jsonl") << "{\"do\": \"axis\", \"axis\": \"Vertical\"}\n";
+  std::ofstream(dir / "over.jsonl") << "{\"do\": \"wait\", \"seconds\": 1}\n{\"do\": \"wait\", \"seconds\": 1e400}\n";
+  std::ofstream(dir / "over.json") << "{\"a\": 1e400}";
+  fs::create_directories(dir / "folder.jsonl");
   struct Case {
     std::string args;
     std::string expect;
@@ -90,6 +93,10 @@ TEST(Runner, BadInputGetsOneLineAndStatusTwo) {
       {"--scene Room --script bad.jsonl", "bad.jsonl:2: unknown verb \"jump\""},
       {"--scene Room --script bad2.jsonl", "bad2.jsonl:1: \"axis\" needs \"value\""},
       {"--scene Room --script missing.jsonl", "missing.jsonl: cannot open script"},
+      {"--scene Room --script over.jsonl", "over.jsonl:2: column 27: number overflow parsing '1e400'"},
+      {"--scene Room --script folder.jsonl", "folder.jsonl: is a folder, not a file"},
+      {"--scene Room --script /dev/zero", "/dev/zero: not a regular file"},
+      {"--scene Room --config over.json", "over.json:1:7: number overflow parsing '1e400'"},
   };
   for (const Case& c : cases) {
     Result r = run(c.args, dir);

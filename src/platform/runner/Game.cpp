@@ -1,8 +1,10 @@
 #include "platform/runner/Game.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
+#include "platform/core/JsonReader.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/runner/EngineClasses.h"
@@ -39,17 +41,11 @@ bool Game::start(std::string& err) {
   appOpts.language = opts_.lang;
   appOpts.headless = opts_.headless;
   if (!opts_.config.empty()) {
-    std::ifstream in(opts_.config);
-    if (!in) {
+    if (!std::filesystem::exists(opts_.config)) {
       err = opts_.config + ": cannot open config file";
       return false;
     }
-    try {
-      appOpts.config = Json::parse(in);
-    } catch (const std::exception& e) {
-      err = opts_.config + ": " + e.what();
-      return false;
-    }
+    if (!JsonReader::readFile(opts_.config, appOpts.config, err)) return false;
     if (!appOpts.config.is_object()) {
       err = opts_.config + ": expected a JSON object of settings";
       return false;
@@ -99,11 +95,8 @@ bool Game::start(std::string& err) {
 
   std::string first = opts_.scene;
   if (first.empty()) {
-    auto names = world_->assets().sceneNames();
-    if (names.empty()) {
-      err = world_->assets().root() + "/scenes: no scenes";
-      return false;
-    }
+    std::vector<std::string> names;
+    if (!world_->assets().sceneNames(names, err)) return false;
     first = names.front();
   } else {
     // A level started directly finds the sound bank as after a normal boot.

@@ -1,8 +1,10 @@
 #include "platform/runner/Script.h"
 
-#include <fstream>
+#include <filesystem>
 #include <map>
 #include <sstream>
+
+#include "platform/core/JsonReader.h"
 
 namespace zirna {
 
@@ -66,14 +68,14 @@ const char* argName(Arg a) {
 }  // namespace
 
 bool Script::load(const std::string& path, std::string& err) {
-  std::ifstream in(path);
-  if (!in) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
     err = path + ": cannot open script";
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str(), path, err);
+  std::string text;
+  if (!JsonReader::readText(path, kMaxBytes, text, err)) return false;
+  return parse(text, path, err);
 }
 
 bool Script::parse(const std::string& text, const std::string& name, std::string& err) {
@@ -91,13 +93,9 @@ bool Script::parse(const std::string& text, const std::string& name, std::string
     size_t first = line.find_first_not_of(" \t\r");
     if (first == std::string::npos) continue;  // blank lines are allowed
     Json j;
-    try {
-      j = Json::parse(line);
-    } catch (const Json::parse_error& e) {
-      std::string what = e.what();
-      auto p = what.find("parse error");
-      return fail(p == std::string::npos ? what : what.substr(p));
-    }
+    std::string what;
+    size_t at = 0;
+    if (!JsonReader::parse(line, j, what, at)) return fail("column " + std::to_string(at + 1) + ": " + what);
     if (!j.is_object()) return fail("expected one JSON object a line");
     if (!j.contains("do") || !j["do"].is_string()) return fail("expected \"do\": verb");
     ScriptCommand c;

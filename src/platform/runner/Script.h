@@ -17,6 +17,9 @@ struct ScriptCommand {
 
 class Script {
  public:
+  // A script is a file of at most this many bytes (a folder, a device or
+  // anything larger is refused).
+  static constexpr size_t kMaxBytes = 16u << 20;
   // false and `err` ("file:line: what") on the first problem.
   bool load(const std::string& path, std::string& err);
   bool parse(const std::string& text, const std::string& name, std::string& err);

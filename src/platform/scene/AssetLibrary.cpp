@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "platform/core/JsonReader.h"
 
 namespace zirna {
 
@@ -24,52 +24,56 @@ bool AssetLibrary::hasScene(const std::string& name) const {
   return safeName(name) && name != "index" && fs::is_regular_file(scenePath(name));
 }
 
-std::vector<std::string> AssetLibrary::sceneNames() const {
-  std::vector<std::string> names;
-  std::ifstream in(root_ + "/scenes/index.json");
-  if (in) {
-    try {
-      Json j = Json::parse(in);
-      for (auto& n : j.at("scenes")) names.push_back(n.get<std::string>());
-      return names;
-    } catch (const std::exception&) {
-      names.clear();
-    }
-  }
+bool AssetLibrary::sceneNames(std::vector<std::string>& names, std::string& err) const {
+  names.clear();
+  const std::string index = root_ + "/scenes/index.json";
   std::error_code ec;
+  if (fs::exists(index, ec)) {
+    Json j;
+    if (!JsonReader::readFile(index, j, err)) return false;
+    auto bad = [&](const std::string& ptr, const std::string& what) {
+      err = index + ": " + ptr + ": " + what;
+      names.clear();
+      return false;
+    };
+    if (!j.is_object()) return bad("/", "expected {\"scenes\": [names in start order]}");
+    for (auto& [k, v] : j.items())
+      if (k != "scenes") return bad("/" + k, "unknown key (expected scenes)");
+    if (!j.contains("scenes") || !j["scenes"].is_array() || j["scenes"].empty())
+      return bad("/scenes", "expected an array of scene names in start order");
+    const Json& list = j["scenes"];
+    for (size_t i = 0; i < list.size(); ++i) {
+      const std::string at = "/scenes/" + std::to_string(i);
+      if (!list[i].is_string()) return bad(at, "expected a scene name");
+      const std::string n = list[i].get<std::string>();
+      if (!hasScene(n)) return bad(at, "no scene \"" + n + "\" (no " + scenePath(n) + ")");
+      names.push_back(n);
+    }
+    return true;
+  }
   for (auto& e : fs::directory_iterator(root_ + "/scenes", ec))
     if (e.path().extension() == ".json" && e.path().stem() != "index") names.push_back(e.path().stem().string());
   std::sort(names.begin(), names.end());
-  return names;
+  if (names.empty()) {
+    err = root_ + "/scenes: no scenes";
+    return false;
+  }
+  return true;
 }
 
 const AssetLibrary::Json* AssetLibrary::file(const std::string& path, std::string& err) {
   auto it = cache_.find(path);
   if (it != cache_.end()) return it->second.get();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
     err = path + ": cannot open file";
     return nullptr;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string text = ss.str();
-  try {
-    auto doc = std::make_unique<Json>(Json::parse(text));
-    const Json* p = doc.get();
-    cache_[path] = std::move(doc);
-    return p;
-  } catch (const Json::parse_error& e) {
-    size_t at = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-    size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
-    size_t lineStart = text.rfind('\n', at == 0 ? 0 : at - 1);
-    size_t col = lineStart == std::string::npos ? at + 1 : at - lineStart;
-    std::string what = e.what();
-    auto pos = what.find("parse error");
-    if (pos != std::string::npos) what = what.substr(pos);
-    err = path + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + what;
-    return nullptr;
-  }
+  auto doc = std::make_unique<Json>();
+  if (!JsonReader::readFile(path, *doc, err)) return nullptr;
+  const Json* p = doc.get();
+  cache_[path] = std::move(doc);
+  return p;
 }
 
 const AssetLibrary::Json* AssetLibrary::scene(const std::string& name, std::string& err) {

@@ -16,8 +16,10 @@ class AssetLibrary {
   explicit AssetLibrary(std::string root);
 
   const std::string& root() const { return root_; }
-  // Scene names in start order; the first is the scene the game starts in.
-  std::vector<std::string> sceneNames() const;
+  // Scene names in start order (scenes/index.json, else every scene file by
+  // name); the first is the scene the game starts in. false and `err`
+  // naming the index and the place when the index is wrong.
+  bool sceneNames(std::vector<std::string>& names, std::string& err) const;
   bool hasScene(const std::string& name) const;
   std::string scenePath(const std::string& name) const;
   std::string templatePath(const std::string& name) const;
