@@ -64,7 +64,8 @@ void FirstPersonController::onFixedUpdate() {
   const float len = glm::length(step);
   if (len > Speed) step *= Speed / len;
   myTransform->transform().translate(step);
-  const bool walking = step.x != 0.0f;
+  // Any movement at all is walking, straight ahead or back included.
+  const bool walking = step.x != 0.0f || step.z != 0.0f;
   if (Animator* an = anim.get()) {
     an->setBool(kWalk, walking);
     an->setBool(kIdle, !walking);

@@ -5,9 +5,9 @@
 // walking when told the player is falling.
 //
 // The step is a direct displacement in the body's own frame, `Speed` units
-// long at most, and is not scaled by time. Only a sideways part of the
-// input counts as walking for the animation and the footsteps: straight
-// forward or back leaves the player "idle" and silent.
+// long at most, and is not scaled by time. Any movement counts as walking
+// for the animation, the footsteps and the shared hold flag, straight
+// forward or back included; no input leaves the player "idle" and silent.
 #include "platform/audio/AudioClipRef.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"

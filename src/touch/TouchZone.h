@@ -15,7 +15,7 @@ class TouchZone : public Component {
   // One copy for the whole process; never reset by a scene load.
   static inline bool inZone = false;  // the tracked finger or mouse is inside a zone
   // A hold is in progress; the movement component also sets it every
-  // physics step, true while the player walks with some sideways input.
+  // physics step, true while the player's movement input is non-zero.
   static inline bool hold = false;
 
   // The shared flags, shown in the dump as "TouchZone.inZone" and "TouchZone.hold".

@@ -41,12 +41,13 @@ TEST(FirstPersonController, StepPerPhysicsStep) {
   };
   const float d = 0.05f / std::sqrt(2.0f);
   const Case cases[] = {
-      {"full forward, no sideways: moves but stands", kOnFloor, 0, false, 0, 1, {0, 0, 0.05f}, false},
-      {"full back, no sideways", kOnFloor, 0, false, 0, -1, {0, 0, -0.05f}, false},
+      {"full forward, no sideways: walks", kOnFloor, 0, false, 0, 1, {0, 0, 0.05f}, true},
+      {"full back, no sideways: walks", kOnFloor, 0, false, 0, -1, {0, 0, -0.05f}, true},
+      {"no input: stands", kOnFloor, 0, false, 0, 0, {0, 0, 0}, false},
       {"full right", kOnFloor, 0, false, 1, 0, {0.05f, 0, 0}, true},
       {"(0.02, 0.02) is shorter than a step: moved as it is", kOnFloor, 0, false, 0.02f, 0.02f, {0.02f, 0, 0.02f}, true},
       {"full diagonal shortened to one step", kOnFloor, 0, false, 1, 1, {d, 0, d}, true},
-      {"forward while facing +X goes along +X", kOnFloor, 90, false, 0, 1, {0.05f, 0, 0}, false},
+      {"forward while facing +X goes along +X", kOnFloor, 90, false, 0, 1, {0.05f, 0, 0}, true},
       {"right while facing +X goes along -Z", kOnFloor, 90, false, 1, 0, {0, 0, -0.05f}, true},
       {"on the stairs: the stair step", kOnStep, 0, false, 1, 0, {0.07f, 0, 0}, true},
       {"crouched: the crouch step", kOnFloor, 0, true, 1, 0, {0.02f, 0, 0}, true},
@@ -69,7 +70,7 @@ TEST(FirstPersonController, StepPerPhysicsStep) {
     EXPECT_EQ(rig.anim->getBool(Name("idle")), !c.walking);
     EXPECT_EQ(rig.anim->currentState(), c.walking ? "walk" : "idle");
     EXPECT_EQ(TouchZone::hold, c.walking);
-    EXPECT_EQ(rig.trace.oneShots("Player").empty(), !c.walking) << "footsteps only with a sideways part";
+    EXPECT_EQ(rig.trace.oneShots("Player").empty(), !c.walking) << "footsteps whenever the player moves";
     EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
   }
 }

@@ -109,8 +109,8 @@ TEST(Runner, BadInputGetsOneLineAndStatusTwo) {
 
 namespace {
 
-// The game's own test room, played headless as the README says: walk with a
-// sideways part, look around, and see it in the trace and the dump.
+// The game's own test room, played headless as the README says: walk
+// forward and to the side, look around, and see it in the trace and the dump.
 TEST(Runner, TestRoomWalkShowsInTraceAndDump) {
   fs::path dir = tmp("room");
   fs::create_directories(dir);
