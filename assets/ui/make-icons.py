@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the in-game screen's small icons (standing and crouching figures)
-as 128x128 PNGs beside this script. Deterministic; run it again after a
+"""Draws the in-game screen's pictures as PNGs beside this script: the small
+icons (standing and crouching figures, 128x128), the aiming dot (64x64) and
+the red flash's vignette (256x256). Deterministic; run it again after a
 change: python3 assets/ui/make-icons.py"""
+import math
 import os
 import struct
 import zlib
@@ -11,6 +13,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def png(path, pixels):
+    height, width = len(pixels), len(pixels[0]) // 4
     raw = b"".join(b"\x00" + bytes(row) for row in pixels)
 
     def chunk(kind, data):
@@ -19,7 +22,7 @@ def png(path, pixels):
 
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
         f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
         f.write(chunk(b"IEND", b""))
 
@@ -52,3 +55,42 @@ crouch = [(70, 44, 11), (66, 58, 56, 86, 9), (62, 64, 84, 80, 6), (56, 86, 82, 9
 
 png(os.path.join(HERE, "stand.png"), figure(stand))
 png(os.path.join(HERE, "crouch.png"), figure(crouch))
+
+
+def dot(size=64):
+    """A white disc in a dark ring, so it shows on light and dark walls alike."""
+    rows = []
+    c = (size - 1) / 2
+    for y in range(size):
+        row = []
+        for x in range(size):
+            d = ((x - c) ** 2 + (y - c) ** 2) ** 0.5
+            ring = max(0.0, min(1.0, size * 0.5 - 1 - d))        # the whole disc, ring included
+            core = max(0.0, min(1.0, size * 0.5 - 1 - size * 0.14 - d))  # the white inside
+            v = int(core * 255 + 0.5)
+            row += [v, v, v, int(max(ring * 0.85, core) * 255 + 0.5)]
+        rows.append(row)
+    return rows
+
+
+def vignette(size=256):
+    """White with an alpha that is thinnest in the middle and full at the
+    edges, a little uneven, for the red flash (the image tints it red)."""
+    rows = []
+    c = (size - 1) / 2
+    for y in range(size):
+        row = []
+        for x in range(size):
+            u, v = (x - c) / c, (y - c) / c
+            r = (u * u + v * v) ** 0.5 / 2 ** 0.5
+            a = math.atan2(v, u)
+            r *= 1.0 + 0.06 * math.sin(5 * a) + 0.04 * math.sin(11 * a + 1.3)
+            t = max(0.0, min(1.0, (r - 0.2) / 0.55))
+            alpha = 0.42 + 0.58 * t * t * (3 - 2 * t)
+            row += [255, 255, 255, int(alpha * 255 + 0.5)]
+        rows.append(row)
+    return rows
+
+
+png(os.path.join(HERE, "dot.png"), dot())
+png(os.path.join(HERE, "blood.png"), vignette())

@@ -166,6 +166,28 @@ TEST(Hud, TheSandboxPanelClosesAndTheSandboxButtonOpensIt) {
   EXPECT_FALSE(rig.ui->modPanel->activeSelf());
 }
 
+// The red flash as drawn (the image's colour times its fade), from the V
+// key: opaque at once, half gone after 0.75 s, gone after 1.5 s; a second
+// flash while one fades starts again at full.
+TEST(Hud, TheRedFlashIsDrawnOpaqueAndFadesOverOneAndAHalfSeconds) {
+  InteractRig rig;
+  rig.frames(1);
+  UiImage* blood = rig.ui->blood.get();
+  ASSERT_NE(blood, nullptr);
+  EXPECT_FALSE(blood->gameObject().activeSelf());
+  rig.press("V");
+  rig.frames(1);
+  ASSERT_TRUE(blood->gameObject().activeSelf());
+  EXPECT_GT(blood->drawColor().w, 0.97f) << "seen in the frame of the strike";
+  EXPECT_GT(blood->drawColor().x, 0.5f) << "and red";
+  rig.seconds(0.75);
+  EXPECT_NEAR(blood->drawColor().w, 0.5f, 0.03f);
+  rig.ui->BloodFade();
+  EXPECT_FLOAT_EQ(blood->drawColor().w, 1.0f) << "restarted at full";
+  rig.seconds(1.55);
+  EXPECT_EQ(blood->drawColor().w, 0.0f);
+}
+
 TEST(Hud, TheLevelOpensFromBlack) {
   InteractRig rig;
   EXPECT_FLOAT_EQ(rig.ui->blk->drawColor().w, 1.0f);

@@ -20,38 +20,19 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/UiDrawList.h"
 #include "render/RenderTestSupport.h"
+#include "render/WindowKit.h"
 
 using namespace zirna;
 
 namespace {
 
 constexpr const char* kInsideXvfb = "ZIRNA_RENDER_TEST_XVFB";
-constexpr const char* kXvfb = "xvfb-run -a -s \"-screen 0 1280x720x24\" ";
-
-bool haveXvfb() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
-
-// Runs a command, returning its exit status and what it printed.
-int run(const std::string& cmd, std::string& out) {
-  out.clear();
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  int rc = pclose(p);
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
-struct Rgb {
-  int r, g, b;
-};
-Rgb at(const Image& img, Vec2 p) {
-  const uint8_t* px = img.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
-  return Rgb{px[0], px[1], px[2]};
-}
-std::ostream& operator<<(std::ostream& o, const Rgb& c) { return o << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
-bool close(const Rgb& c, int r, int g, int b, int tol = 3) {
-  return std::abs(c.r - r) <= tol && std::abs(c.g - g) <= tol && std::abs(c.b - b) <= tol;
-}
+using test::at;
+using test::close;
+using test::haveXvfb;
+using test::kXvfb;
+using test::Rgb;
+using test::run;
 
 // Where a world point lands in a picture of w x h pixels (origin bottom-left).
 Vec2 pixelOf(const Camera& cam, Vec3 p, int w, int h) {
