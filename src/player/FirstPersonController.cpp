@@ -3,6 +3,7 @@
 #include "frame/Vocabulary.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/FootstepSurface.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -84,7 +85,10 @@ void FirstPersonController::WalkRate() {
   } else if (now > nextFireTime) {
     if (AudioSource* src = a.get()) {
       src->pitch = world().random().range(0.7f, 1.0f);
-      src->playOneShot(walkSound);
+      // The floor underfoot picks the step's sound; `walkSound` where it has none.
+      float volume = 1.0f;
+      const AudioClipRef& step = FootstepSurface::stepFor(gameObject(), walkSound, volume);
+      src->playOneShot(step, volume);
     }
     nextFireTime = now + walkSoundRate;
   }

@@ -45,6 +45,46 @@ class OpenALBackend : public ::testing::Test {
     static std::string p;
     return p;
   }
+
+  struct Mix {
+    double left = 0.0, right = 0.0;  // energy: the sum of squared samples, full scale 1
+  };
+  // The one-second tone played once from `at`, heard by a listener at the
+  // origin turned by `yaw` degrees, mixed into the wave file and measured.
+  static Mix playInMix(const Vec3& at, float yaw) {
+    {
+      AudioWorld a(AudioBackendKind::OpenAL);
+      EXPECT_EQ(a.audio->backendKind(), AudioBackendKind::OpenAL);
+      GameObject* cam = a.w->createObject("Camera");
+      cam->transform().setEulerAngles({0, yaw, 0});
+      cam->addComponent<AudioListener>();
+      AudioSource* s = a.source("SFX", "tone.ogg");
+      s->spatial = true;
+      s->minDistance = 1.0f;
+      s->maxDistance = 100.0f;
+      s->transform().setPosition(at);
+      a.w.frames(1);  // the listener is placed
+      s->play();
+      for (int i = 0; i < 400 && s->isPlaying(); ++i) {
+        a.w.frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    std::ifstream in(wavePath(), std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PcmData pcm;
+    std::string err;
+    Mix m;
+    if (!decodeWav(bytes.data(), bytes.size(), pcm, err) || pcm.channels != 2) {
+      ADD_FAILURE() << wavePath() << ": " << err;
+      return m;
+    }
+    for (size_t i = 0; i < pcm.samples.size(); ++i) {
+      const double v = pcm.samples[i] / 32768.0;
+      (i % 2 ? m.right : m.left) += v * v;
+    }
+    return m;
+  }
 };
 
 }  // namespace
@@ -104,4 +144,33 @@ TEST_F(OpenALBackend, FallsBackToRecordingWhenNoDeviceOpens) {
   EXPECT_EQ(a.trace.events.size(), 1u);
   a.w.frames(31);
   EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(OpenALBackend, AFarSourceIsHeardQuieterThanANearOne) {
+  // Clamped inverse distance from a reference distance of 1: 8 units away is
+  // an eighth of the level, 1/64 of the energy.
+  const Mix near = playInMix({0, 0, 1}, 0);
+  const Mix far = playInMix({0, 0, 8}, 0);
+  const double n = near.left + near.right, f = far.left + far.right;
+  ASSERT_GT(n, 0.0);
+  EXPECT_LT(f, n / 20.0) << "near " << n << " far " << f;
+  EXPECT_GT(f, n / 200.0) << "still heard: clamped, not cut off";
+}
+
+TEST_F(OpenALBackend, LeftAndRightChannelsBySide) {
+  struct Case {
+    Vec3 at;
+    float yaw;
+    bool right;  // louder on the right
+  } cases[] = {
+      {{-2, 0, 0.5f}, 0, false},  // on the left of a listener facing +Z
+      {{2, 0, 0.5f}, 180, false},  // on the right, but the listener turned round
+      {{0.5f, 0, -2}, 90, true},  // a listener facing +X has -Z on the right
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.z << " yaw " << c.yaw);
+    const Mix m = playInMix(c.at, c.yaw);
+    const double loud = c.right ? m.right : m.left, quiet = c.right ? m.left : m.right;
+    EXPECT_GT(loud, 2.0 * quiet) << "left " << m.left << " right " << m.right;
+  }
 }

@@ -34,6 +34,17 @@ struct VoiceParams {
   bool operator==(const VoiceParams&) const = default;
 };
 
+// How loud a spatial voice is at `distance` from the listener, before its
+// volume: OpenAL's clamped inverse distance with a rolloff of 1, so full
+// volume up to minDistance, halved at twice it, and no quieter than at
+// maxDistance. Both backends place voices by this rule.
+inline float distanceGain(float distance, float minDistance, float maxDistance) {
+  const float ref = minDistance > 0.01f ? minDistance : 0.01f;
+  const float far = maxDistance > ref ? maxDistance : ref;
+  const float d = distance < ref ? ref : (distance > far ? far : distance);
+  return ref / d;
+}
+
 class AudioBackend {
  public:
   virtual ~AudioBackend() = default;

@@ -1,6 +1,8 @@
 #include "platform/audio/AudioClasses.h"
 
 #include "platform/audio/AudioListener.h"
+#include "platform/audio/FootstepSurface.h"
+#include "platform/audio/Footsteps.h"
 #include "platform/audio/AudioSource.h"
 
 namespace zirna {
@@ -8,6 +10,8 @@ namespace zirna {
 void registerAudioClasses(ClassRegistry& r) {
   AudioSource::registerClass(r);
   AudioListener::registerClass(r);
+  FootstepSurface::registerClass(r);
+  Footsteps::registerClass(r);
 }
 
 }  // namespace zirna

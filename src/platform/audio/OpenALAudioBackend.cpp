@@ -85,8 +85,10 @@ void OpenALAudioBackend::apply(unsigned source, const VoiceParams& p) {
     Vec3 pos = toAl(p.position);
     alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
     alSource3f(source, AL_POSITION, pos.x, pos.y, pos.z);
-    alSourcef(source, AL_REFERENCE_DISTANCE, std::max(p.minDistance, 0.01f));
-    alSourcef(source, AL_MAX_DISTANCE, std::max(p.maxDistance, p.minDistance));
+    // The clamps of distanceGain, so both backends agree.
+    const float ref = std::max(p.minDistance, 0.01f);
+    alSourcef(source, AL_REFERENCE_DISTANCE, ref);
+    alSourcef(source, AL_MAX_DISTANCE, std::max(p.maxDistance, ref));
     alSourcef(source, AL_ROLLOFF_FACTOR, 1.0f);
   } else {
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);

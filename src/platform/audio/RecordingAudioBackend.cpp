@@ -46,6 +46,7 @@ VoiceId RecordingAudioBackend::start(const std::shared_ptr<const AudioClip>& cli
   v.serial = ++serial_;
   v.gen = v.gen + 1 == 0 ? 1 : v.gen + 1;
   v.active = true;
+  starts_[(v.serial - 1) % kStartLog] = Start{clip, p, heard(p), v.at};
   return VoiceId{static_cast<uint32_t>(pick), v.gen};
 }
 
@@ -96,6 +97,23 @@ const VoiceParams* RecordingAudioBackend::playingParams(const AudioClip& clip) c
   for (const Voice& v : voices_)
     if (v.clip.get() == &clip && live(v) && (!best || v.serial > best->serial)) best = &v;
   return best ? &best->params : nullptr;
+}
+
+RecordingAudioBackend::Heard RecordingAudioBackend::heard(const VoiceParams& p) const {
+  Heard h;
+  h.gain = std::clamp(p.volume, 0.0f, 1.0f);
+  if (!p.spatial) return h;
+  // Into the listener's frame: +X right, +Z ahead.
+  const Vec3 local = glm::inverse(listenerRot_) * (p.position - listenerPos_);
+  const float d = glm::length(local);
+  h.gain *= distanceGain(d, p.minDistance, p.maxDistance);
+  h.pan = d > 1e-6f ? std::clamp(local.x / d, -1.0f, 1.0f) : 0.0f;
+  return h;
+}
+
+const RecordingAudioBackend::Start* RecordingAudioBackend::start(uint64_t n) const {
+  if (n >= serial_ || serial_ - n > kStartLog) return nullptr;
+  return &starts_[n % kStartLog];
 }
 
 size_t RecordingAudioBackend::playingCount() const {
