@@ -148,8 +148,7 @@ namespace {
 
 // tests/e2e/test-room-fall.jsonl: look at the key and read its name on the
 // caption line, then walk into the broken step's pit; the fall kills and
-// the game goes for the menu 3 s later (logged, while the menu scene does
-// not exist yet).
+// the game goes back to the menu 3 s later.
 TEST(Runner, TestRoomLookThenFallThroughTheBrokenStep) {
   fs::path dir = tmp("fall");
   fs::create_directories(dir);
@@ -165,17 +164,14 @@ TEST(Runner, TestRoomLookThenFallThroughTheBrokenStep) {
     if (ev == "active" && e["object"] == "Canvas/Open" && e["value"] == true) button = true;
     if (ev == "anim" && e["op"] == "trigger" && e["name"] == "dead") deadAt = e["gt"].get<double>();
     if (ev == "audio" && e["source"] == "SFX" && e["clip"] == "scream.ogg") scream = true;
-    if (ev == "error") {
-      const std::string msg = e["msg"];
-      if (msg.find("scene \"Menu\"") != std::string::npos) menuAt = e["gt"].get<double>();
-      else ADD_FAILURE() << msg;
-    }
+    if (ev == "scene" && e["name"] == "Menu") menuAt = e["gt"].get<double>();
+    if (ev == "error") ADD_FAILURE() << e["msg"].get<std::string>();
   }
   EXPECT_TRUE(caption) << "the item's name on the caption line";
   EXPECT_TRUE(button) << "the interact button shown";
   EXPECT_TRUE(scream);
   ASSERT_GT(deadAt, 0) << "the fall was noticed";
-  ASSERT_GT(menuAt, 0) << "the menu was asked for";
+  ASSERT_GT(menuAt, 0) << "the menu was loaded";
   EXPECT_NEAR(menuAt - deadAt, 3.0, 0.05);
 }
 

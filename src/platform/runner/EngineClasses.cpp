@@ -15,6 +15,7 @@
 #include "platform/reflect/ClassRegistry.h"
 #include "platform/render/RenderClasses.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/scene/SceneSwitch.h"
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/UiSystem.h"
 
@@ -28,6 +29,7 @@ void registerEngineClasses(ClassRegistry& registry) {
   registerPhysicsClasses(registry);
   registerUiClasses(registry);
   registerRenderClasses(registry);
+  SceneSwitch::registerClass(registry);
 }
 
 void installEngineSystems(World& world, bool headless) {
