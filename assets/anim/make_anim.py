@@ -185,6 +185,37 @@ write("bell", {
     "default": "rest",
 })
 
+# --- the endings ----------------------------------------------------------------------
+# The old woman waiting outside the house: still until the level script
+# plays "zirnaOutside", then she rushes 3 units forward in 1.3 s, at the
+# player, and stays there.
+write("zirnaOutside", {
+    "format": "zirna-controller/1",
+    "states": [
+        {"name": "idle", "clip": pose([("", "localPosition")])},
+        {"name": "zirnaOutside", "clip": clip(1.3, [track("", "localPosition",
+                                                        curve(lambda t: ease(0, 3, t / 1.3), 1.3, 13, 2))])},
+    ],
+    "default": "idle",
+})
+
+# The set of the long lose ending: still until "Lose2", then over 20 s its
+# root creeps 1.5 units toward the view and sinks 0.3, as if leaning in.
+def lean(t):
+    u = t / 20
+    return [0, r(ease(0, -0.3, u)), r(ease(0, 1.5, u))]
+
+
+write("loseSet", {
+    "format": "zirna-controller/1",
+    "states": [
+        {"name": "rest", "clip": pose([("", "localPosition")])},
+        {"name": "Lose2", "clip": clip(20, [track("", "localPosition",
+                                                  [(20 * i / 20, lean(20 * i / 20)) for i in range(21)])])},
+    ],
+    "default": "rest",
+})
+
 # --- safe door -----------------------------------------------------------------------
 # A clip for the Animation component on the safe door (origin on its hinge).
 

@@ -13,7 +13,7 @@ void Krothable::onCreate() {
 void Krothable::ConfigUn() {
   if (krothabke) return;
   world().log("not krothk");
-  for (const char* name : {"FTrig", "FTrig2", "brom"})
+  for (const char* name : {vocab::kObjFTrig, vocab::kObjFTrig2, vocab::kObjBrom})
     if (GameObject* o = world().findObject(name)) world().destroy(o);
 }
 

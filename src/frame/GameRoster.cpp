@@ -1,6 +1,7 @@
 #include "frame/GameRoster.h"
 
 #include "boot/Krothable.h"
+#include "boot/ZirnChanger.h"
 #include "enemies/Folloe.h"
 #include "enemies/FollowLook.h"
 #include "enemies/ZirnaAI.h"
@@ -24,6 +25,8 @@
 #include "sandbox/PlayerMod.h"
 #include "story/AudClips.h"
 #include "story/One.h"
+#include "story/PlayAud.h"
+#include "story/Skit.h"
 #include "story/TriggerMessage.h"
 #include "touch/TouchZone.h"
 
@@ -32,6 +35,7 @@ namespace zirna {
 void registerGameClasses(ClassRegistry& registry) {
   // Each game folder adds its classes here as it is built.
   Krothable::registerClass(registry);
+  ZirnChanger::registerClass(registry);
   Tools::registerClass(registry);
   Player::registerClass(registry);
   FirstPersonController::registerClass(registry);
@@ -49,6 +53,8 @@ void registerGameClasses(ClassRegistry& registry) {
   TriggerMessage::registerClass(registry);
   One::registerClass(registry);
   AudClips::registerClass(registry);
+  Skit::registerClass(registry);
+  PlayAud::registerClass(registry);
   ZirnaAI::registerClass(registry);
   Folloe::registerClass(registry);
   FollowLook::registerClass(registry);

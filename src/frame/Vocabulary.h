@@ -49,6 +49,21 @@ inline constexpr const char* kObjTeddy = "teddy";
 inline constexpr const char* kObjMelon = "Melon";
 inline constexpr const char* kObjEnemy = "Zirna";
 
+// Objects of the story level that its rules look for.
+inline constexpr const char* kObjManager = "Manager";            // the level script; trigger volumes' default target
+inline constexpr const char* kObjSkit = "Skit";                  // the opening cut-scene
+inline constexpr const char* kObjPrisoner = "tavik";
+inline constexpr const char* kObjBell1 = "Bell1";
+inline constexpr const char* kObjBell2 = "Bell2";
+inline constexpr const char* kObjFloorPiece = "piece";           // and "piece1" to "piece7"
+inline constexpr const char* kObjEndingDoor = "MDoor";
+inline constexpr const char* kObjZirnaOutside = "ZirnaOutside";
+inline constexpr const char* kObjKrothDoor = "krothDoor";        // the night-event room's door
+inline constexpr const char* kObjKrothButton = "krothButton";    // the button that opens it
+inline constexpr const char* kObjFTrig = "FTrig";                // the night event's volumes and character
+inline constexpr const char* kObjFTrig2 = "FTrig2";
+inline constexpr const char* kObjBrom = "brom";
+
 // Operations reached by name (messages, delayed calls, sequences started by name).
 inline const Name kRayCasting{"RayCasting"};
 inline const Name kInvis{"Invis"};

@@ -33,9 +33,20 @@ void AudClips::onCreate() {
 
 void AudClips::registerClass(ClassRegistry& r) {
   r.add<AudClips>("AudClips")
+      .field("Dclips", &AudClips::Dclips)
+      .field("where", &AudClips::where)
+      .field("whereOrig", &AudClips::whereOrig)
+      .field("doorOpen2", &AudClips::doorOpen2)
       .field("open", &AudClips::open)
       .field("close", &AudClips::close)
-      .field("ahhh", &AudClips::ahhh);
+      .field("creep", &AudClips::creep)
+      .field("theme", &AudClips::theme)
+      .field("ahhh", &AudClips::ahhh)
+      .field("tavikSong", &AudClips::tavikSong)
+      .field("cantBelieve", &AudClips::cantBelieve)
+      .field("ohHi", &AudClips::ohHi)
+      .field("dasme", &AudClips::dasme)
+      .field("violin", &AudClips::violin);
 }
 
 }  // namespace zirna

@@ -1,5 +1,6 @@
 #include "story/TriggerMessage.h"
 
+#include "frame/Vocabulary.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/reflect/ClassRegistry.h"
@@ -7,7 +8,7 @@
 namespace zirna {
 
 void TriggerMessage::onStart() {
-  if (!GO) GO = Ref<GameObject>(world().findObject("Manager"));
+  if (!GO) GO = Ref<GameObject>(world().findObject(vocab::kObjManager));
   if (MessageLeave.empty() || destroy) NoExitMSG = true;
   tag_ = Name(TagName);
   enter_ = Name(Message);

@@ -163,14 +163,12 @@ TEST(Teddy, InTheNightItDropsWhatIsHeldAndAsksForTheNightEvent) {
   EXPECT_EQ(rig.state->curItem.get(), nullptr);
   EXPECT_EQ(rig.obj("Hammer")->parent(), rig.obj("CREATEDITEMS"));
   EXPECT_EQ(rig.obj("teddy")->tag(), Name("Untagged"));
-  auto asked = [&] {
-    return std::any_of(rig.errors.begin(), rig.errors.end(),
-                       [](const std::string& e) { return e.find("StartFEvent") != std::string::npos; });
-  };
+  // The night event begins with the far laugh on the level script's source.
+  auto asked = [&] { return !rig.trace.oneShots("Manager").empty(); };
   while (rig.world->time().timeD() < picked + 1.9) rig.frames(1);
   EXPECT_FALSE(asked());
   while (rig.world->time().timeD() < picked + 2.1) rig.frames(1);
-  EXPECT_TRUE(asked()) << "the level script is asked (this fixture's has no night event)";
+  EXPECT_TRUE(asked()) << "the level script's night event has begun";
   Krothable::krothabke = false;
 }
 
