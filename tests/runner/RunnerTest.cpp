@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/runner/RunOptions.h"
 #include "runner/RunnerKit.h"
 
 namespace {
@@ -226,6 +227,96 @@ TEST(Runner, TestRoomPlankStepAndJailDoor) {
   Json end = Json::parse(slurp(dir / "end.json"));
   EXPECT_EQ((*fieldsOf(*objectAt(end, "Canvas"), "UI"))["JdoorLocked"], false);
   EXPECT_LT((*objectAt(end, "Player"))["position"][2].get<double>(), -3.9) << "inside the cell";
+}
+
+}  // namespace
+
+namespace {
+
+const Json* componentOf(const Json& obj, const std::string& type) {
+  for (const Json& c : obj["components"])
+    if (c["type"] == type) return &c;
+  return nullptr;
+}
+
+// What a tester reaches from the script: shared statics set by name, one
+// component switched off and on again, and an image's colour as drawn
+// while it fades. A wrong name or value is an error event; the run goes on.
+TEST(Runner, TesterVerbsSetStaticsSwitchComponentsAndShowTheDrawnColour) {
+  fs::path dir = tmp("tester");
+  fs::create_directories(dir);
+  std::ofstream(dir / "t.jsonl")
+      << R"({"do": "set_static", "name": "One.nightTime", "value": false})" "\n"
+      << R"({"do": "set_static", "name": "Krothable.krothabke", "value": true})" "\n"
+      << R"({"do": "set_static", "name": "Nobody.field", "value": true})" "\n"
+      << R"({"do": "set_static", "name": "TouchZone.inZone", "value": "yes"})" "\n"
+      << R"({"do": "disable", "path": "Player", "component": "FirstPersonController", "at": 0.5})" "\n"
+      << R"({"do": "axis", "axis": "Vertical", "value": 1})" "\n"
+      << R"({"do": "key", "key": "V"})" "\n"
+      << R"({"do": "wait", "seconds": 0.75})" "\n"
+      << R"({"do": "dump", "file": "off.json"})" "\n"
+      << R"({"do": "enable", "path": "Player", "component": "FirstPersonController"})" "\n"
+      << R"({"do": "disable", "path": "Player", "component": "Nothing"})" "\n"
+      << R"({"do": "wait", "seconds": 0.5})" "\n"
+      << R"({"do": "quit"})" "\n";
+  Result r = run("--scene TestRoom --script t.jsonl --trace trace.jsonl --dump end.json", dir, ZIRNA_ASSET_DIR);
+  ASSERT_EQ(r.status, 0) << r.out;
+
+  std::vector<std::string> errors;
+  for (const Json& e : lines(dir / "trace.jsonl"))
+    if (e["ev"] == "error") errors.push_back(e["msg"].get<std::string>());
+  auto said = [&](const std::string& what) {
+    return std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(what) != std::string::npos; });
+  };
+  EXPECT_TRUE(said("no shared static \"Nobody.field\"")) << ::testing::PrintToString(errors);
+  EXPECT_TRUE(said("TouchZone.inZone: ")) << ::testing::PrintToString(errors);
+  EXPECT_TRUE(said("has no component Nothing")) << ::testing::PrintToString(errors);
+  EXPECT_EQ(errors.size(), 3u) << ::testing::PrintToString(errors);
+
+  const Json off = readJson(dir / "off.json"), end = readJson(dir / "end.json");
+  EXPECT_EQ(off["statics"]["One.nightTime"], false);
+  EXPECT_EQ(off["statics"]["Krothable.krothabke"], true);
+  EXPECT_EQ(off["statics"]["TouchZone.inZone"], false) << "a value of the wrong kind changes nothing";
+  const Json* pOff = objectAt(off, "Player");
+  const Json* pEnd = objectAt(end, "Player");
+  ASSERT_TRUE(pOff && pEnd);
+  EXPECT_EQ((*componentOf(*pOff, "FirstPersonController"))["enabled"], false);
+  EXPECT_EQ((*componentOf(*pEnd, "FirstPersonController"))["enabled"], true);
+  EXPECT_GT((*pEnd)["position"][2].get<double>() - (*pOff)["position"][2].get<double>(), 0.5)
+      << "walks again once enabled";
+
+  // The red flash 0.75 s into its 1.5 s fade: the base colour is opaque, the drawn one half gone.
+  const Json* blood = objectAt(off, "Canvas/Blood");
+  ASSERT_TRUE(blood);
+  const Json& image = *componentOf(*blood, "Image");
+  EXPECT_EQ(image["fields"]["color"][3], 1.0);
+  EXPECT_NEAR(image["drawColor"][3].get<double>(), 0.5, 0.05) << image.dump();
+  EXPECT_NEAR(image["drawColor"][0].get<double>(), image["fields"]["color"][0].get<double>(), 1e-6);
+}
+
+// --lang takes a language's name or its code (with or without a region).
+TEST(Runner, LanguageByNameOrCode) {
+  struct Case {
+    const char* arg;
+    const char* language;  // empty: refused
+  };
+  const Case cases[] = {{"es", "Spanish"}, {"pt", "Portuguese"}, {"ru", "Russian"}, {"ko", "Korean"},
+                        {"en", "English"}, {"pt_BR", "Portuguese"}, {"ES", "Spanish"}, {"Spanish", "Spanish"},
+                        {"French", "French"}, {"xx", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    zirna::RunOptions o;
+    std::string a0 = "zirna", a1 = "--lang", a2 = c.arg, err;
+    char* argv[] = {a0.data(), a1.data(), a2.data()};
+    const bool ok = o.parse(3, argv, err);
+    if (*c.language) {
+      EXPECT_TRUE(ok) << err;
+      EXPECT_EQ(o.lang, c.language);
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(err.rfind("zirna: --lang: unknown language code 'xx'", 0), 0u) << err;
+    }
+  }
 }
 
 }  // namespace

@@ -53,6 +53,12 @@ const ClassInfo* ClassRegistry::find(std::string_view name) const {
   return it == byName_.end() ? nullptr : it->second;
 }
 
+const ClassRegistry::Static* ClassRegistry::findStatic(std::string_view qualifiedName) const {
+  for (const Static& s : statics_)
+    if (s.name == qualifiedName) return &s;
+  return nullptr;
+}
+
 const ClassInfo* ClassRegistry::find(std::type_index t) const {
   auto it = byType_.find(t);
   return it == byType_.end() ? nullptr : it->second;

@@ -25,10 +25,13 @@ class ClassRegistry {
     return ClassBuilder<T>(info);
   }
 
-  // A static field shown in the dump as "Class.field".
+  // A static field shown in the dump as "Class.field", and set by name
+  // with the scene file's value syntax (the script's "set_static").
   template <class F>
   void addStatic(const char* qualifiedName, F* field) {
-    statics_.push_back(Static{qualifiedName, [field](DumpContext& ctx) { return FieldTraits<F>::dump(*field, ctx); }});
+    statics_.push_back(Static{
+        qualifiedName, [field](DumpContext& ctx) { return FieldTraits<F>::dump(*field, ctx); },
+        [field](const Json& j, LoadContext& ctx, std::string& err) { return FieldTraits<F>::load(j, *field, ctx, err); }});
   }
 
   // Builds the by-name tables; call after the last add().
@@ -45,8 +48,10 @@ class ClassRegistry {
   struct Static {
     std::string name;
     std::function<Json(DumpContext&)> dump;
+    std::function<bool(const Json&, LoadContext&, std::string&)> load;
   };
   const std::vector<Static>& statics() const { return statics_; }
+  const Static* findStatic(std::string_view qualifiedName) const;
 
  private:
   ClassInfo& addInfo(const char* name, std::type_index type, std::type_index base);

@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/services/AppServices.h"
+
 namespace zirna {
 
 const char* RunOptions::usage() {
   return "usage: zirna [--headless] [--scene NAME] [--script FILE] [--trace FILE] [--dump FILE]\n"
-         "             [--seconds S] [--frames N] [--seed N] [--lang NAME] [--data-dir DIR]\n"
+         "             [--seconds S] [--frames N] [--seed N] [--lang LANG] [--data-dir DIR]\n"
          "             [--config FILE] [--assets DIR] [--screenshot FILE] [--size WxH] [--fullscreen]\n";
 }
 
@@ -57,7 +59,18 @@ bool RunOptions::parse(int argc, char** argv, std::string& err) {
     else if (a == "--trace") { if (!value(trace)) return false; }
     else if (a == "--dump") { if (!value(dump)) return false; }
     else if (a == "--screenshot") { if (!value(screenshot)) return false; }
-    else if (a == "--lang") { if (!value(lang)) return false; }
+    else if (a == "--lang") {
+      if (!value(lang)) return false;
+      // A code ("es", "pt_BR", "ko-KR") names its language; anything else is a language's name.
+      const size_t letters = lang.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+      const bool code = (letters == std::string::npos ? lang.size() : letters) <= 3;
+      if (code) {
+        const std::string name = AppServices::languageFromLocale(lang);
+        if (name == "Unknown")
+          return fail(a, "unknown language code '" + lang + "' (en, es, pt, ru, ko... or a language's name)");
+        lang = name;
+      }
+    }
     else if (a == "--data-dir") { if (!value(dataDir)) return false; }
     else if (a == "--config") { if (!value(config)) return false; }
     else if (a == "--assets") { if (!value(assets)) return false; }

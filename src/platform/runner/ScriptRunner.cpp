@@ -129,7 +129,17 @@ void ScriptRunner::run(const ScriptCommand& c, double now) {
     player->transform().setPosition(p);
   } else if (v == "message") {
     if (GameObject* o = object(c)) world_.sendMessage(*o, Name(a["name"].get<std::string>()));
-  } else if (v == "call" || v == "set") {
+  } else if (v == "set_static") {
+    const std::string name = a["name"].get<std::string>();
+    const ClassRegistry::Static* st = world_.registry().findStatic(name);
+    if (!st) {
+      error(c, "no shared static \"" + name + "\" (the dump's \"statics\" lists them)");
+      return;
+    }
+    WorldResolver ctx(world_);
+    std::string err;
+    if (!st->load(a["value"], ctx, err)) error(c, name + ": " + err);
+  } else if (v == "call" || v == "set" || v == "enable" || v == "disable") {
     GameObject* o = object(c);
     if (!o) return;
     std::string cls = a["component"].get<std::string>();
@@ -139,7 +149,9 @@ void ScriptRunner::run(const ScriptCommand& c, double now) {
       error(c, "\"" + world_.pathOf(o) + "\" has no component " + cls);
       return;
     }
-    if (v == "call") {
+    if (v == "enable" || v == "disable") {
+      comp->setEnabled(v == "enable");
+    } else if (v == "call") {
       const OpInfo* op = comp->classInfo().findOp(Name(a["op"].get<std::string>()));
       if (!op) {
         error(c, cls + " has no operation \"" + a["op"].get<std::string>() + "\"");

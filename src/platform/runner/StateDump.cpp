@@ -5,6 +5,7 @@
 
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/ui/UiGraphic.h"
 
 namespace zirna {
 
@@ -59,6 +60,12 @@ Json StateDump::build(World& world, const PrefsStore* prefs) {
       Json fields = Json::object();
       for (const FieldInfo* f : c->classInfo().allFields()) fields[f->name] = f->dump(*c, paths);
       cj["fields"] = std::move(fields);
+      // What an image or a text is drawn with now: its colour times its
+      // fade and its control's tint, so a running fade shows.
+      if (const auto* g = dynamic_cast<const UiGraphic*>(c.get())) {
+        const Vec4 dc = g->drawColor();
+        cj["drawColor"] = Json::array({dc.x, dc.y, dc.z, dc.w});
+      }
       comps.push_back(std::move(cj));
     }
     j["components"] = std::move(comps);
