@@ -280,3 +280,76 @@ TEST(SdlInput, TypingIntoAFieldIsTextNotPresses) {
   r.frame({keyEv(SDLK_c, SDL_SCANCODE_C, false)});
   EXPECT_TRUE(r.in.keyUp(Name("C")));
 }
+
+namespace {
+
+SDL_Event focusLost() {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  return e;
+}
+
+}  // namespace
+
+// Desktop look: a click on the view takes the mouse, and then moving it
+// looks with no button held; a click on a control stays a touch; Escape
+// gives the mouse back and pauses, as losing the focus gives it back.
+TEST(SdlInput, AClickOnTheViewTakesTheMouseForLookingAndEscapeGivesItBack) {
+  Rig r;
+  const float dt = 1.0f / 60.0f;
+  // The left quarter holds a control; the rest is the view.
+  r.map.captureAt = [](Vec2 p) { return p.x >= 200.0f; };
+  r.frame({button(SDL_BUTTON_LEFT, true, 100, 300), button(SDL_BUTTON_LEFT, false, 100, 300)});
+  EXPECT_FALSE(r.map.captured());
+  ASSERT_NE(r.touch(0), nullptr) << "a click on a control is a touch";
+  r.frame({});
+  r.frame({});
+
+  r.frame({button(SDL_BUTTON_LEFT, true, 500, 300)});
+  EXPECT_TRUE(r.map.captured());
+  EXPECT_TRUE(r.in.touches().empty()) << "the click that takes the mouse touches nothing";
+  EXPECT_FALSE(r.in.pointerButton(0));
+  r.frame({button(SDL_BUTTON_LEFT, false, 500, 300), motion(500, 300, 30, -12)}, dt);
+  EXPECT_FLOAT_EQ(r.in.axis(Name("Mouse X")), look::fromDrag(30, 600, dt)) << "no button held";
+  EXPECT_FLOAT_EQ(r.in.axis(Name("Mouse Y")), look::fromDrag(12, 600, dt));
+  EXPECT_EQ(r.in.pointerPosition(), Vec2(500, 299)) << "the hidden pointer stays where it was";
+  r.frame({button(SDL_BUTTON_LEFT, true, 500, 300), motion(500, 300, 0, 0)});
+  EXPECT_TRUE(r.in.touches().empty()) << "clicks while looking press nothing";
+  EXPECT_EQ(r.in.axis(Name("Mouse X")), 0.0f);
+  r.frame({button(SDL_BUTTON_LEFT, false, 500, 300)});
+
+  r.frame({keyEv(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true)});
+  EXPECT_FALSE(r.map.captured());
+  EXPECT_TRUE(r.in.keyDown(Name("Y"))) << "and pauses";
+  r.frame({keyEv(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, false), motion(520, 300, 20, 0)});
+  EXPECT_EQ(r.in.axis(Name("Mouse X")), 0.0f) << "given back, the mouse only points";
+
+  r.frame({button(SDL_BUTTON_LEFT, true, 500, 300)});
+  ASSERT_TRUE(r.map.captured());
+  r.frame({focusLost()});
+  EXPECT_FALSE(r.map.captured());
+  // Without a rule for it, a click never takes the mouse.
+  Rig plain;
+  plain.frame({button(SDL_BUTTON_LEFT, true, 500, 300)});
+  EXPECT_FALSE(plain.map.captured());
+  EXPECT_NE(plain.touch(0), nullptr);
+}
+
+TEST(SdlInput, QAndETurnAsTheRightStickHeldOver) {
+  Rig r;
+  r.frame({keyEv(SDLK_e, SDL_SCANCODE_E, true)});
+  EXPECT_FLOAT_EQ(r.in.axis(Name("Mouse X")), look::fromStick(1.0f));
+  EXPECT_TRUE(r.in.keyDown(Name("E"))) << "still reported by name";
+  r.frame({keyEv(SDLK_q, SDL_SCANCODE_Q, true)});
+  EXPECT_EQ(r.in.axis(Name("Mouse X")), 0.0f) << "both held: no turn";
+  r.frame({keyEv(SDLK_e, SDL_SCANCODE_E, false)});
+  EXPECT_FLOAT_EQ(r.in.axis(Name("Mouse X")), look::fromStick(-1.0f));
+  EXPECT_EQ(r.in.axis(Name("Horizontal")), 0.0f) << "turning is not walking";
+  r.frame({keyEv(SDLK_q, SDL_SCANCODE_Q, false)});
+  EXPECT_EQ(r.in.axis(Name("Mouse X")), 0.0f);
+  // The arrows still walk.
+  r.frame({keyEv(SDLK_LEFT, SDL_SCANCODE_LEFT, true)});
+  EXPECT_EQ(r.in.axis(Name("Horizontal")), -1.0f);
+  EXPECT_EQ(r.in.axis(Name("Mouse X")), 0.0f);
+}

@@ -133,6 +133,8 @@ void SdlInputMapper::handle(const SDL_Event& ev) {
         case SDL_SCANCODE_D: case SDL_SCANCODE_RIGHT: move_[kRight] = down; break;
         case SDL_SCANCODE_S: case SDL_SCANCODE_DOWN: move_[kDown] = down; break;
         case SDL_SCANCODE_W: case SDL_SCANCODE_UP: move_[kUp] = down; break;
+        case SDL_SCANCODE_Q: turn_[0] = down; break;
+        case SDL_SCANCODE_E: turn_[1] = down; break;
         default: break;
       }
       const SDL_Keycode sym = ev.key.keysym.sym;
@@ -146,6 +148,7 @@ void SdlInputMapper::handle(const SDL_Event& ev) {
       } else if (sym == SDLK_SPACE) {
         if (!typing) key(kSpace, down);
       } else if (sym == SDLK_ESCAPE) {
+        if (down) captured_ = false;  // the mouse back, and the pause
         key(kPause, down);
       } else if (sym == SDLK_F3) {
         key(kF3, down);
@@ -161,13 +164,13 @@ void SdlInputMapper::handle(const SDL_Event& ev) {
       return;
     case SDL_MOUSEMOTION: {
       if (ev.motion.which == SDL_TOUCH_MOUSEID) return;  // the same finger arrives as a touch
-      pointer_ = toPixels(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
-      if (buttons_[1]) {
+      if (!captured_) pointer_ = toPixels(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+      if (captured_ || buttons_[1]) {
         const float sx = static_cast<float>(pixW_) / static_cast<float>(winW_);
         const float sy = static_cast<float>(pixH_) / static_cast<float>(winH_);
         mouseDrag_ += Vec2(static_cast<float>(ev.motion.xrel) * sx, -static_cast<float>(ev.motion.yrel) * sy);
       }
-      if (buttons_[0]) touchMove(kMouseFinger, pointer_);
+      if (buttons_[0] && !captured_) touchMove(kMouseFinger, pointer_);
       return;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -176,7 +179,13 @@ void SdlInputMapper::handle(const SDL_Event& ev) {
       const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
       int b = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1 : ev.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
       if (b < 0) return;
+      // Looking with the mouse taken, the left button has nothing under it to touch.
+      if (b == 0 && captured_) return;
       pointer_ = toPixels(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+      if (b == 0 && down && captureAt && captureAt(pointer_)) {
+        captured_ = true;
+        return;
+      }
       buttons_[b] = down;
       if (b == 0) {
         if (down) touchDown(kMouseFinger, pointer_);
@@ -225,7 +234,9 @@ void SdlInputMapper::handle(const SDL_Event& ev) {
       if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         // Keys let go while another window has the keyboard never arrive: let go of everything now.
         for (bool& m : move_) m = false;
+        turn_[0] = turn_[1] = false;
         buttons_[1] = false;
+        captured_ = false;
         while (!held_.empty()) key(held_.back(), false);
       }
       return;
@@ -248,8 +259,9 @@ void SdlInputMapper::apply(Input& in, float dt) {
   const float kx = (move_[kRight] ? 1.0f : 0.0f) - (move_[kLeft] ? 1.0f : 0.0f);
   const float ky = (move_[kUp] ? 1.0f : 0.0f) - (move_[kDown] ? 1.0f : 0.0f);
   const float h = static_cast<float>(pixH_);
+  const float kturn = (turn_[1] ? 1.0f : 0.0f) - (turn_[0] ? 1.0f : 0.0f);
   const float axes[4] = {kx != 0.0f ? kx : leftStick_.x, ky != 0.0f ? ky : leftStick_.y,
-                         look::fromDrag(mouseDrag_.x, h, dt) + look::fromStick(rightStick_.x),
+                         look::fromDrag(mouseDrag_.x, h, dt) + look::fromStick(rightStick_.x + kturn),
                          look::fromDrag(mouseDrag_.y, h, dt) + look::fromStick(rightStick_.y)};
   const Name names[4] = {kHorizontal, kVertical, kMouseX, kMouseY};
   // Idle devices leave an axis alone, so a value the script holds stays;

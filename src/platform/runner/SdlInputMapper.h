@@ -1,6 +1,8 @@
 #pragma once
 // Turns the window's SDL events into what the game reads from Input:
 //   keyboard  WASD and the arrows -> axes "Horizontal" and "Vertical";
+//             Q and E -> turning left and right ("Mouse X"), as the right
+//             stick held fully over turns;
 //             letters and digits -> keys by their name ("G", "F", "V", "H",
 //             "Y", "C"...), Space -> "Space", Escape -> "Y" (pause), F3 -> "F3",
 //             Backspace and Return -> "Backspace", "Return"; typed text ->
@@ -11,6 +13,10 @@
 //             also touch 0, so on-screen controls work with it; moving with
 //             the right button held -> look axes "Mouse X" and "Mouse Y"
 //             (a drag on the shared look scale, up positive);
+//             a left click where `captureAt` says the view is looked at
+//             takes the mouse: from then on every movement looks, with no
+//             button held, and the left button touches nothing; Escape (or
+//             losing the focus, or release()) gives the mouse back;
 //   touch     fingers -> touches in pixels, origin bottom-left;
 //   gamepad   left stick -> "Horizontal"/"Vertical"; right stick -> "Mouse X"/
 //             "Mouse Y" (a stick on the shared look scale);
@@ -23,6 +29,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +55,13 @@ class SdlInputMapper {
   void apply(Input& in, float dt);
 
   float stickDeadZone = 0.2f;
+
+  // Whether a left click at this point (pixels, origin bottom-left) takes
+  // the mouse for looking; unset, it never does.
+  std::function<bool(Vec2)> captureAt;
+  // The mouse is taken: the window runner hides it and keeps it in the window.
+  bool captured() const { return captured_; }
+  void release() { captured_ = false; }
 
  private:
   struct KeyEvent {
@@ -83,9 +97,11 @@ class SdlInputMapper {
   std::vector<TouchState> touches_;
   // Movement keys held: left, right, down, up.
   bool move_[4] = {false, false, false, false};
+  bool turn_[2] = {false, false};  // Q, E
+  bool captured_ = false;
   Vec2 leftStick_{0.0f}, rightStick_{0.0f};
   float written_[4] = {0, 0, 0, 0};  // the axes as this mapper last wrote them
-  Vec2 mouseDrag_{0.0f};  // pixels moved with the right button held
+  Vec2 mouseDrag_{0.0f};  // pixels moved looking: the right button held, or the mouse taken
   Vec2 pointer_{0.0f};
   bool buttons_[3] = {false, false, false};
   int winW_ = 1280, winH_ = 720, pixW_ = 1280, pixH_ = 720;

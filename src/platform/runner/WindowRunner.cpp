@@ -15,6 +15,7 @@
 #include "platform/runner/ScriptRunner.h"
 #include "platform/runner/SdlInputMapper.h"
 #include "platform/services/AppServices.h"
+#include "platform/ui/LookPad.h"
 #include "platform/ui/UiSystem.h"
 
 namespace zirna {
@@ -105,6 +106,16 @@ int WindowRunner::run(Game& game, std::string& err) {
   bool textInput = false;
 
   SdlInputMapper mapper;
+  // A click on the view of a scene that is looked around in takes the mouse
+  // (a look area under it, or nothing of the interface at all); a click on
+  // any other control is a touch.
+  mapper.captureAt = [&world, ui](Vec2 p) {
+    GameObject* hit = ui ? ui->hitTest(p) : nullptr;
+    if (hit) return hit->getComponent<LookPad>() != nullptr;
+    return world.findFirst<LookPad>() != nullptr;
+  };
+  bool relative = false;
+  std::string scene = world.activeScene();
   // The devices' input goes in right after the frame's input settles.
   game.inputSource = [&mapper](Input& in, double frameDt) { mapper.apply(in, static_cast<float>(frameDt)); };
   int swapInterval = -2;
@@ -130,6 +141,13 @@ int WindowRunner::run(Game& game, std::string& err) {
       mapper.handle(ev);
     }
     if (!running) break;
+    // The mouse is given back on leaving the scene and while the game stands still (paused).
+    if (world.activeScene() != scene || world.time().timeScale() == 0.0f) mapper.release();
+    scene = world.activeScene();
+    if (mapper.captured() != relative) {
+      relative = mapper.captured();
+      SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
+    }
     int ww = 0, wh = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(w.win, &ww, &wh);
     SDL_GL_GetDrawableSize(w.win, &pw, &ph);
