@@ -5,6 +5,7 @@
 #include "enemies/Folloe.h"
 #include "enemies/FollowLook.h"
 #include "enemies/ZirnaAI.h"
+#include "interaction/AimDot.h"
 #include "interaction/BearTrap.h"
 #include "interaction/BearTrapSpawner.h"
 #include "interaction/CollisionRigidbody.h"
@@ -42,6 +43,7 @@ void registerGameClasses(ClassRegistry& registry) {
   RotateCamera::registerClass(registry);
   TouchZone::registerClass(registry);
   UI::registerClass(registry);
+  AimDot::registerClass(registry);
   Item::registerClass(registry);
   Drawer::registerClass(registry);
   Fallable::registerClass(registry);

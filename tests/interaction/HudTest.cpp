@@ -2,6 +2,7 @@
 // and the way back to the menu, the small toggles, and the placement line.
 #include <gtest/gtest.h>
 
+#include "interaction/AimDot.h"
 #include "interaction/InteractRig.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/ui/UiRect.h"
@@ -188,6 +189,28 @@ TEST(Hud, TheRedFlashIsDrawnOpaqueAndFadesOverOneAndAHalfSeconds) {
   EXPECT_EQ(blood->drawColor().w, 0.0f);
 }
 
+// The dot in the middle of the view: dim over nothing, bright while the
+// scan has found something to use, dim again when the player looks away.
+TEST(Hud, TheAimingDotBrightensWhileSomethingToUseIsAhead) {
+  InteractRig rig;
+  rig.frames(1);
+  GameObject* dotObj = rig.world->findPath("Canvas/Controls/Dot");
+  ASSERT_NE(dotObj, nullptr);
+  auto* dot = dotObj->getComponent<AimDot>();
+  auto* image = dotObj->getComponent<UiImage>();
+  ASSERT_TRUE(dot && image);
+  rig.face(24.0f);  // nothing there
+  EXPECT_FALSE(dot->found);
+  EXPECT_EQ(image->color, dot->idleColor);
+  rig.face(0.0f);  // the hammer
+  EXPECT_TRUE(dot->found);
+  EXPECT_EQ(image->color, dot->foundColor);
+  EXPECT_GT(dot->foundColor.w, dot->idleColor.w);
+  rig.face(24.0f);
+  EXPECT_FALSE(dot->found);
+  EXPECT_EQ(image->color, dot->idleColor);
+}
+
 TEST(Hud, TheLevelOpensFromBlack) {
   InteractRig rig;
   EXPECT_FLOAT_EQ(rig.ui->blk->drawColor().w, 1.0f);
@@ -205,11 +228,12 @@ namespace zirna::test {
 namespace {
 
 // Every on-screen control and line of the in-game screen, shown at once,
-// lies inside the screen and clear of every other, on phones and desktops.
+// lies inside the screen and clear of every other, on phones and desktops;
+// the caption line sits in the lower third.
 TEST(Hud, NothingOverlapsOnLandscapeScreens) {
   const char* parts[] = {"Open",       "Drop",     "Crouch",    "Suit",    "Pause",     "ModB",
                          "TrapButton", "TrapProg", "Objective", "Caption", "FrameRate", "Controls/Jump",
-                         "Controls/Joystick"};
+                         "Controls/Joystick", "Controls/Dot"};
   struct Size {
     int w, h;
   };
@@ -228,6 +252,12 @@ TEST(Hud, NothingOverlapsOnLandscapeScreens) {
     ui->layout();
     for (const char* part : parts)
       rects.emplace_back(part, rig.world->findPath(std::string("Canvas/") + part)->getComponent<UiRect>()->screenRect());
+    // Captions and item names in the lower third; the aiming dot in the middle.
+    const ScreenRect caption = rig.world->findPath("Canvas/Caption")->getComponent<UiRect>()->screenRect();
+    EXPECT_LE(caption.max.y, s.h / 3.0f);
+    const ScreenRect dot = rig.world->findPath("Canvas/Controls/Dot")->getComponent<UiRect>()->screenRect();
+    EXPECT_NEAR((dot.min.x + dot.max.x) / 2, s.w / 2.0f, 1.0f);
+    EXPECT_NEAR((dot.min.y + dot.max.y) / 2, s.h / 2.0f, 1.0f);
     for (size_t i = 0; i < rects.size(); ++i) {
       const ScreenRect& a = rects[i].second;
       EXPECT_TRUE(a.min.x >= 0 && a.min.y >= 0 && a.max.x <= s.w && a.max.y <= s.h) << rects[i].first << " off screen";

@@ -11,7 +11,9 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/reflect/Arg.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 #include "player/PlayerRig.h"
@@ -64,6 +66,15 @@ Image picture(const std::filesystem::path& dir, const std::string& name) {
 
 bool reddish(const Rgb& c) { return c.r > c.g + 60 && c.r > c.b + 60; }
 
+// The pictures stay behind only when something failed.
+struct Folder {
+  std::filesystem::path dir;
+  ~Folder() {
+    std::error_code ec;
+    if (!dir.empty() && !::testing::Test::HasFailure()) std::filesystem::remove_all(dir, ec);
+  }
+};
+
 #define NEEDS_WINDOW() \
   if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed"
 
@@ -73,10 +84,10 @@ bool reddish(const Rgb& c) { return c.r > c.g + 60 && c.r > c.b + 60; }
 // frame, most at the edges; two seconds later the view is as it was.
 TEST(RenderWindow, TheRedFlashOfAStrikeIsSeenAndGoneTwoSecondsLater) {
   NEEDS_WINDOW();
-  const auto dir = play("flash", {kOpened, backdrop(0.5f), kNextFrame, shot("before"),
+  const Folder dir{play("flash", {kOpened, backdrop(0.5f), kNextFrame, shot("before"),
                                   R"({"do": "call", "path": "Player", "component": "Player", "op": "RecieveHit"})",
-                                  kNextFrame, shot("struck"), R"({"do": "wait", "seconds": 2})", shot("after")});
-  const Image before = picture(dir, "before"), struck = picture(dir, "struck"), after = picture(dir, "after");
+                                  kNextFrame, shot("struck"), R"({"do": "wait", "seconds": 2})", shot("after")})};
+  const Image before = picture(dir.dir, "before"), struck = picture(dir.dir, "struck"), after = picture(dir.dir, "after");
   ASSERT_EQ(struck.width, kW);
   // Away from the controls: an edge, a corner and a point between them and the middle.
   for (const Vec2 p : {Vec2(12, kH / 2), Vec2(kW - 400, kH - 12), Vec2(kW / 2 - 200, kH / 2 + 120)}) {
@@ -89,4 +100,84 @@ TEST(RenderWindow, TheRedFlashOfAStrikeIsSeenAndGoneTwoSecondsLater) {
   const Rgb edge = at(struck, Vec2(12, kH / 2));
   EXPECT_GT(edge.r, 150) << edge;
   EXPECT_LT(edge.g, 40) << edge;
+}
+
+// The dot in the middle of the view: seen over the dark item ahead while
+// the scan finds nothing there (its collider off), bright once the item
+// can be used.
+TEST(RenderWindow, TheAimingDotShowsInTheMiddleAndBrightensOverSomethingToUse) {
+  NEEDS_WINDOW();
+  const Folder dir{play("dot", {kOpened, kNextFrame, shot("idle"),
+                                R"({"do": "enable", "path": "Lamp", "component": "BoxCollider"})",
+                                R"({"do": "wait", "seconds": 0.2})", shot("found")})};
+  const Image idle = picture(dir.dir, "idle"), found = picture(dir.dir, "found");
+  const Vec2 mid(kW / 2, kH / 2);
+  const Rgb i = at(idle, mid), f = at(found, mid);
+  EXPECT_GT(i.r, 70) << "the dot over the black item: " << i;
+  EXPECT_GT(f.r, i.r + 80) << i << " then " << f;
+  EXPECT_GT(f.g, i.g + 60) << i << " then " << f;
+  // A few pixels off the middle the item shows as it is: the dot is small.
+  EXPECT_TRUE(close(at(found, mid + Vec2(16, 0)), 0, 0, 0)) << at(found, mid + Vec2(16, 0));
+}
+
+namespace {
+
+// Relative luminance of a pixel (sRGB), and the contrast ratio of two.
+double luminance(const Rgb& c) {
+  auto lin = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// Where the caption's plate is drawn at 1280 x 720, from the interface's draw list.
+bool platePixels(const std::string& key, ScreenRect& plate) {
+  PlayerRig rig("HudWindow");
+  UiSystem* ui = rig.world->system<UiSystem>();
+  ui->setScreenSize(kW, kH);
+  GameObject* canvas = rig.world->findPath("Canvas");
+  Text* caption = rig.world->findPath("Canvas/Caption")->getComponent<Text>();
+  rig.frames(1);
+  rig.world->callOp(*canvas->getComponent(*rig.world->registry().find("UI")),
+                    *rig.world->registry().find("UI")->findOp(Name("Caption")), Arg::ofText(key));
+  rig.frames(2);
+  for (const UiQuad& q : ui->drawList().quads)
+    if (!q.bitmap && q.color == caption->plateColor) {
+      plate = ScreenRect{q.min, q.max};
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+// The caption line reads over the brightest and the darkest backdrop: the
+// letters against what is round them, inside the plate, at least 4.5:1.
+TEST(RenderWindow, ACaptionReadsOverWhiteAndOverBlack) {
+  NEEDS_WINDOW();
+  ScreenRect plate;
+  ASSERT_TRUE(platePixels("tavik3", plate)) << "the caption is drawn on a plate";
+  EXPECT_LE(plate.max.y, kH / 3.0f) << "in the lower third";
+  const Folder dir{play("caption", {kOpened, backdrop(1.0f),
+                                    R"({"do": "call", "path": "Canvas", "component": "UI", "op": "Caption", "arg": "tavik3"})",
+                                    kNextFrame, shot("white"), backdrop(0.0f), kNextFrame, shot("black")})};
+  for (const char* name : {"white", "black"}) {
+    SCOPED_TRACE(name);
+    const Image img = picture(dir.dir, name);
+    std::vector<double> lum;
+    for (int y = static_cast<int>(plate.min.y) + 1; y < static_cast<int>(plate.max.y) - 1; ++y)
+      for (int x = static_cast<int>(plate.min.x) + 1; x < static_cast<int>(plate.max.x) - 1; ++x)
+        lum.push_back(luminance(at(img, Vec2(x, y))));
+    ASSERT_GT(lum.size(), 1000u);
+    std::sort(lum.begin(), lum.end());
+    const double letters = lum[lum.size() - 1 - lum.size() / 200];  // the brightest ink, past stray pixels
+    const double around = lum[lum.size() / 2];                       // most of the plate is the plate
+    EXPECT_GT(letters, 0.5) << "light letters";
+    EXPECT_GE(contrast(letters, around), 4.5) << letters << " on " << around;
+    // Just outside the plate the backdrop shows as it is.
+    const Rgb outside = at(img, Vec2(plate.min.x - 6, (plate.min.y + plate.max.y) / 2));
+    EXPECT_EQ(outside.r, std::string(name) == "white" ? 255 : 0) << outside;
+  }
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/World.h"
@@ -48,6 +49,28 @@ void Text::emit(UiDrawList& out, UiSystem& ui, const ScreenRect& rect, Vec2 scal
   }
   const Vec4 c = drawColor();
   if (c.w <= 0.0f) return;
+  // The plate and the outline fade and dim with the text: its fade and tint.
+  const float fade = color.w > 0.0f ? c.w / color.w : 0.0f;
+  if (plateColor.w > 0.0f && !layout_.glyphs().empty()) {
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (const TextLayout::Placed& g : layout_.glyphs()) {
+      lo = glm::min(lo, g.min);
+      hi = glm::max(hi, g.max);
+    }
+    const Vec2 pad = glm::round(platePadding * scale);
+    UiQuad plate;
+    plate.min = glm::round(rect.min) + lo - pad;
+    plate.max = glm::round(rect.min) + hi + pad;
+    plate.color = Vec4(Vec3(plateColor), plateColor.w * fade);
+    out.quads.push_back(plate);
+  }
+  if (outlineColor.w > 0.0f && outlineWidth > 0.0f) {
+    const float w = std::max(1.0f, std::round(outlineWidth * scale.y));
+    const Vec4 oc(Vec3(outlineColor), outlineColor.w * fade);
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (dx || dy) layout_.emit(out, rect.min + Vec2(static_cast<float>(dx), static_cast<float>(dy)) * w, oc);
+  }
   layout_.emit(out, rect.min, c);
 }
 
@@ -58,7 +81,11 @@ void Text::registerClass(ClassRegistry& r) {
       .field("fontSize", &Text::fontSize)
       .field("alignment", &Text::alignment)
       .field("wrap", &Text::wrap)
-      .field("lineSpacing", &Text::lineSpacing);
+      .field("lineSpacing", &Text::lineSpacing)
+      .field("plateColor", &Text::plateColor)
+      .field("platePadding", &Text::platePadding)
+      .field("outlineColor", &Text::outlineColor)
+      .field("outlineWidth", &Text::outlineWidth);
 }
 
 }  // namespace zirna

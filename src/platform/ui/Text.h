@@ -4,6 +4,11 @@
 // off; lines may run out of the rectangle. Latin, Cyrillic and Hangul
 // characters draw from the world's fonts. Setting a different text from
 // code writes the trace event "text" {object, value}.
+//
+// For lines that must read over anything (captions): a plate drawn behind
+// the ink of the text, `platePadding` larger on each side, and an outline
+// of `outlineWidth` round every glyph; each is off while its colour's alpha
+// is 0, and both fade with the text.
 #include <string>
 
 #include "platform/ui/TextLayout.h"
@@ -18,6 +23,10 @@ class Text : public UiGraphic {
   TextAlign alignment = TextAlign::UpperLeft;
   bool wrap = true;
   float lineSpacing = 1.0f;
+  Vec4 plateColor{0.0f};
+  Vec2 platePadding{0.0f};  // canvas units
+  Vec4 outlineColor{0.0f};
+  float outlineWidth = 0.0f;  // canvas units
 
   const std::string& text() const { return text_; }
   // Traced when it changes; the same text again does nothing.
