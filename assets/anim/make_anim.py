@@ -108,6 +108,22 @@ def transitions_open_close():
 
 write("door", hinged(90, 1.0))
 
+
+def with_sounds(controller, sounds):
+    """The controller with clip sounds added to its states: {state: [(t, clip, volume)]}."""
+    for st in controller["states"]:
+        for t, name, volume in sounds.get(st["name"], []):
+            st["clip"].setdefault("sounds", []).append({"t": t, "clip": name, "volume": volume})
+    return controller
+
+
+# The jail door: the same swing on iron hinges that grind, the bolt drawn as
+# it starts to open, a clang as it shuts.
+write("jailDoor", with_sounds(hinged(90, 1.0), {
+    "opening": [(0, "unlock", 0.9), (0.15, "jail_open", 1)],
+    "closing": [(0, "jail_open", 0.6), (0.95, "jail_close", 1)],
+}))
+
 # The night-event room's door: shut until the level script plays its state
 # "krothDoor" (the button beside it), then it swings wide open and stays.
 write("krothDoor", {
@@ -132,7 +148,7 @@ def slide(dist, length, reverse=False):
     return curve(fn, length, 6, 0)
 
 
-write("drawer", {
+write("drawer", with_sounds({
     "format": "zirna-controller/1",
     "parameters": [{"name": "open", "type": "trigger"}, {"name": "close", "type": "trigger"}],
     "states": [
@@ -143,7 +159,7 @@ write("drawer", {
     ],
     "default": "closed",
     "transitions": transitions_open_close(),
-})
+}, {"opening": [(0, "drawer_open", 1)], "closing": [(0, "drawer_close", 1)]}))
 
 # --- bear trap ---------------------------------------------------------------------
 # Children "JawL" and "JawR", pivots on the trap's centre line, lying flat
@@ -222,6 +238,7 @@ write("loseSet", {
 write("openSafe", {
     "format": "zirna-clip/1",
     **clip(1.6, [track("", "localRotation", curve(lambda t: ease(0, -105, min(1, t / 1.6) ** 0.7), 1.6, 10, 1))]),
+    "sounds": [{"t": 0, "clip": "safe_open", "volume": 1}],
 })
 
 # --- characters ----------------------------------------------------------------------

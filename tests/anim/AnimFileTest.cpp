@@ -73,6 +73,18 @@ TEST(AnimFile, EachProblemNamesFilePointerAndExpectation) {
       {"length too short",
        R"({"format": "zirna-clip/1", "length": 0.5, "tracks": [{"property": "localScale", "keys": [{"t": 1, "v": [1, 1, 1]}]}]})",
        true, "/length: expected a length of at least the last key's time (1)"},
+      {"sound after the end",
+       R"({"format": "zirna-clip/1", "tracks": [{"property": "localScale", "keys": [{"t": 1, "v": [1, 1, 1]}]}],
+           "sounds": [{"t": 1.5, "clip": "creak"}]})",
+       true, "/sounds/0/t: expected a time within the clip's length (1)"},
+      {"sound without a clip",
+       R"({"format": "zirna-clip/1", "tracks": [{"property": "localScale", "keys": [{"t": 1, "v": [1, 1, 1]}]}],
+           "sounds": [{"t": 0.5, "clip": ""}]})",
+       true, "/sounds/0/clip: expected a sound clip's name"},
+      {"sound too loud",
+       R"({"format": "zirna-clip/1", "tracks": [{"property": "localScale", "keys": [{"t": 1, "v": [1, 1, 1]}]}],
+           "sounds": [{"t": 0, "clip": "creak", "volume": 2}]})",
+       true, "/sounds/0/volume: expected a volume from 0 to 1"},
   };
   for (const Case& c : cases) {
     test::TempAssets files;

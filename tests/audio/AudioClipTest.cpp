@@ -185,25 +185,36 @@ TEST(AudioClipCache, ReadsEachClipOncePerNameOrFile) {
 }
 
 TEST(GameSounds, EveryClipTheGameNamesIsThereAndSmall) {
-  // The sound bank, the level, the openables, the player, items, traps and enemies.
-  const char* needed[] = {"step1",       "step2",        "step3",     "step4",      "scream",     "door_open",
-                          "door_close",  "door_open2",   "bell1",     "bell2",      "laugh",      "laugh_far",
-                          "theme",       "night_ambient", "creep",    "trap_snap",  "land",       "land_metal",
-                          "hurt",        "click",        "break_floor", "floor_creak", "knock",   "whisper_see",
-                          "whisper_come", "where",       "where_orig", "tavik_song", "cant_believe", "oh_hi",
-                          "dasme",       "violin"};
+  // The sound bank, the level, the openables, the player, items, traps and
+  // enemies, the floors and the rooms; music in stereo, the rest mono.
+  struct Clip {
+    const char* name;
+    int channels;
+  } needed[] = {
+      {"step1", 1},        {"step2", 1},         {"step3", 1},        {"step4", 1},         {"scream", 1},
+      {"door_open", 1},    {"door_close", 1},    {"door_open2", 1},   {"bell1", 1},         {"bell2", 1},
+      {"laugh", 1},        {"laugh_far", 1},     {"theme", 2},        {"night_ambient", 1}, {"creep", 1},
+      {"trap_snap", 1},    {"land", 1},          {"land_metal", 1},   {"hurt", 1},          {"click", 1},
+      {"break_floor", 1},  {"floor_creak", 1},   {"knock", 1},        {"whisper_see", 1},   {"whisper_come", 1},
+      {"where", 1},        {"where_orig", 1},    {"tavik_song", 2},   {"cant_believe", 1},  {"oh_hi", 1},
+      {"dasme", 1},        {"violin", 2},        {"step_stone1", 1},  {"step_stone4", 1},   {"step_carpet1", 1},
+      {"step_carpet4", 1}, {"breath", 1},        {"pickup", 1},       {"drop", 1},          {"hammer_hit", 1},
+      {"plank_land", 1},   {"unlock", 1},        {"jail_open", 1},    {"jail_close", 1},    {"drawer_open", 1},
+      {"drawer_close", 1}, {"safe_open", 1},     {"amb_wind", 1},     {"amb_rain", 1},      {"amb_clock", 1},
+      {"sting_seen", 2},   {"sting_death", 2}};
   const std::string dir = ZIRNA_ASSET_DIR "/sounds";
   AudioClipCache cache(dir);
-  for (const char* n : needed) {
-    SCOPED_TRACE(n);
+  for (const Clip& c : needed) {
+    SCOPED_TRACE(c.name);
     std::string err;
-    auto clip = cache.get(n, err);
+    auto clip = cache.get(c.name, err);
     ASSERT_TRUE(clip) << err;
-    EXPECT_EQ(clip->name(), std::string(n) + ".ogg");
-    EXPECT_EQ(clip->channels(), 1);
+    EXPECT_EQ(clip->name(), std::string(c.name) + ".ogg");
+    EXPECT_EQ(clip->channels(), c.channels);
     EXPECT_EQ(clip->sampleRate(), 22050);
     EXPECT_GT(clip->length(), 0.01f);
-    EXPECT_GT(peakOf(*clip), 0.1f);  // not silent
+    EXPECT_GT(peakOf(*clip), 0.1f);   // not silent
+    EXPECT_LT(peakOf(*clip), 0.95f);  // and not clipped
   }
   std::string err;
   auto theme = cache.get("theme", err);

@@ -24,11 +24,14 @@ struct AudioTrace : TraceSink {
 
 struct AudioWorld {
   explicit AudioWorld(AudioBackendKind kind = AudioBackendKind::Recording, const std::string& device = {},
-                      const std::function<void(ClassRegistry&)>& more = {})
-      : w([&](ClassRegistry& r) {
-          registerAudioClasses(r);
-          if (more) more(r);
-        }) {
+                      const std::function<void(ClassRegistry&)>& more = {},
+                      const std::string& assetDir = ZIRNA_TEST_DIR "/fixtures")
+      : w(
+            [&](ClassRegistry& r) {
+              registerAudioClasses(r);
+              if (more) more(r);
+            },
+            assetDir) {
     audio = static_cast<AudioSystem*>(&w->addSystem(std::make_unique<AudioSystem>(*w, kind, device)));
     w->setTrace(&trace);
   }

@@ -31,12 +31,22 @@ struct AnimTrack {
   Quat sampleRot(float t) const;
 };
 
+// A sound the clip makes when its playback passes `time`: `clip` (a file
+// under the sound folder) played once on the audio source of the object the
+// Animator or Animation is on. A door's creak, a drawer's slide.
+struct AnimSound {
+  float time = 0.0f;
+  std::string clip;
+  float volume = 1.0f;
+};
+
 class AnimClip {
  public:
   std::string name;
   float length = 0.0f;  // seconds; 0 for a single pose
   bool loop = false;    // wraps around, else holds the last pose
   std::vector<AnimTrack> tracks;
+  std::vector<AnimSound> sounds;  // in time order
 
   // Time inside the clip for `time` seconds of play: wrapped or clamped.
   float localTime(double time, bool looping) const;

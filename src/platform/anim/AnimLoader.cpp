@@ -142,7 +142,7 @@ AnimTrack readTrack(const Json& j, const std::string& ptr, bool clipRelative) {
 std::unique_ptr<AnimClip> readClip(const Json& j, const std::string& ptr, const std::string& clipName, bool inFile) {
   object(j, ptr, "a clip object");
   if (inFile) checkFormat(j, AnimLoader::kClipFormat);
-  onlyKeys(j, ptr, {"format", "length", "wrap", "relative", "tracks"});
+  onlyKeys(j, ptr, {"format", "length", "wrap", "relative", "tracks", "sounds"});
   auto clip = std::make_unique<AnimClip>();
   clip->name = clipName;
   bool relative = false;
@@ -172,6 +172,26 @@ std::unique_ptr<AnimClip> readClip(const Json& j, const std::string& ptr, const 
     float len = nonNegative(*l, at(ptr, "length"), "a length in seconds");
     if (len < last) bad(at(ptr, "length"), "expected a length of at least the last key's time (" + math::formatFloat(last) + ")");
     clip->length = len;
+  }
+  if (const Json* sounds = optional(j, "sounds")) {
+    if (!sounds->is_array()) bad(at(ptr, "sounds"), "expected an array of sounds");
+    for (size_t i = 0; i < sounds->size(); ++i) {
+      const Json& e = (*sounds)[i];
+      std::string sp = at(at(ptr, "sounds"), i);
+      object(e, sp, "a sound {\"t\": seconds, \"clip\": name}");
+      onlyKeys(e, sp, {"t", "clip", "volume"});
+      AnimSound snd;
+      snd.time = nonNegative(required(e, sp, "t", "a time in seconds"), at(sp, "t"), "a time in seconds");
+      if (snd.time > clip->length) bad(at(sp, "t"), "expected a time within the clip's length (" + math::formatFloat(clip->length) + ")");
+      if (!clip->sounds.empty() && snd.time < clip->sounds.back().time) bad(at(sp, "t"), "expected sounds in time order");
+      snd.clip = text(required(e, sp, "clip", "a sound clip's name"), at(sp, "clip"), "a sound clip's name");
+      if (snd.clip.empty()) bad(at(sp, "clip"), "expected a sound clip's name");
+      if (const Json* v = optional(e, "volume")) {
+        snd.volume = nonNegative(*v, at(sp, "volume"), "a volume from 0 to 1");
+        if (snd.volume > 1.0f) bad(at(sp, "volume"), "expected a volume from 0 to 1");
+      }
+      clip->sounds.push_back(std::move(snd));
+    }
   }
   return clip;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/anim/AnimSounds.h"
 #include "platform/anim/AnimSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -74,6 +75,7 @@ bool Animation::play(const std::string& name) {
       if (assets_[i]) {
         current_ = static_cast<int>(i);
         time_ = 0.0;
+        soundsFrom_ = -1e-6;  // a sound at the very start plays
         playing_ = true;
         fresh_ = true;
         ok = true;
@@ -100,6 +102,8 @@ void Animation::advance(float dt) {
     fresh_ = false;
   else
     time_ += dt;
+  AnimSounds::play(clip, clip.loop, soundsFrom_, time_, gameObject());
+  soundsFrom_ = time_;
   rig_.apply(clip, trackChannel_[static_cast<size_t>(current_)], clip.localTime(time_, clip.loop));
   if (!clip.loop && time_ >= clip.length) playing_ = false;
 }

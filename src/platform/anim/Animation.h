@@ -53,6 +53,7 @@ class Animation : public Component {
   AnimRig rig_;
   int current_ = -1;
   double time_ = 0.0;
+  double soundsFrom_ = 0.0;  // clip sounds up to here have played
   bool playing_ = false;
   bool fresh_ = false;
   std::vector<std::string> reported_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/anim/AnimSounds.h"
 #include "platform/anim/AnimSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -222,9 +223,16 @@ float Animator::normalizedTime() const {
   return len > 0.0f ? static_cast<float>(time_ / len) : 1.0f;
 }
 
+void Animator::sounds() {
+  const AnimState& s = ctrl_->states[static_cast<size_t>(state_)];
+  if (s.clip) AnimSounds::play(*s.clip, s.loop, soundsFrom_, time_, gameObject());
+  soundsFrom_ = time_;
+}
+
 void Animator::enter(int state, double time) {
   state_ = state;
   time_ = time;
+  soundsFrom_ = time - kSoundLead;
   fresh_ = false;
   settled_ = false;
   checkNow_ = true;
@@ -293,6 +301,7 @@ void Animator::advance(float dt) {
     fresh_ = false;
   else
     time_ += static_cast<double>(dt) * speed_ * s->speed;
+  sounds();  // the state's own, up to now
 
   if (checkNow_ || s->hasExitTimes) {
     int k = pickTransition();
@@ -301,6 +310,7 @@ void Animator::advance(float dt) {
     else
       checkNow_ = false;
   }
+  sounds();  // a state just entered sounds its start in the same frame
   applyPose();
 }
 

@@ -72,6 +72,9 @@ class Animator : public Component {
   bool load();
   int param(Name n, AnimParamType type, const char* call) const;
   void enter(int state, double time);
+  // Plays the current state's clip sounds between the last call and now.
+  void sounds();
+  static constexpr double kSoundLead = 1e-6;  // a sound at a state's very start belongs to it
   void fire(const AnimTransition& t);
   bool holds(const AnimTransition& t) const;
   int pickTransition() const;
@@ -95,6 +98,7 @@ class Animator : public Component {
   AnimRig rig_;
   int state_ = 0;
   double time_ = 0.0;       // seconds into the current state, at its speed
+  double soundsFrom_ = -kSoundLead;  // clip sounds up to here have played
   bool fresh_ = false;      // entered by play(): hold the given time for this frame
   bool checkNow_ = true;    // parameters changed: transitions need a look
   bool settled_ = false;    // the pose cannot change until something else does
