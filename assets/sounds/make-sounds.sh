@@ -46,7 +46,7 @@ loop() {
   sx "$in" lp.head.wav trim 0 "$x" fade t "$x" 0 0
   sx "$in" lp.tail.wav trim "$len" "$x" fade t 0 "$x" "$x"
   sx "$in" lp.body.wav trim "$x" "$(awk -v l="$len" -v x="$x" 'BEGIN{print l - x}')"
-  sx -m lp.head.wav lp.tail.wav lp.join.wav
+  sx -m -v 1 lp.head.wav -v 1 lp.tail.wav lp.join.wav  # summed as they are, not halved
   sx lp.join.wav lp.body.wav "$out"
 }
 # finish NAME LOUDNESS IN [EFFECTS...]: the clip NAME.ogg from IN after the
@@ -398,11 +398,12 @@ mix creep.mix.wav crm.wav crt.wav crt2.wav
 finish creep "$L_STING" creep.mix.wav pad 0 1.5 gain -4 reverb 80 50 100
 
 # --- night outside: wind through the trees and crickets (loops every 12 s) -------------
-n wind synth 12 pinknoise lowpass 600 tremolo 0.25 70 tremolo 0.0833333 50 gain -n -8
-n cr1 synth 12 sine 4400 tremolo 30 100 tremolo 1.5 100 gain -n -22
-n cr2 synth 12 sine 4750 tremolo 26 100 tremolo 1.25 100 gain -n -25
+n wind synth 14 pinknoise lowpass 600 tremolo 0.25 70 tremolo 0.0833333 50 gain -n -8
+n cr1 synth 14 sine 4400 tremolo 30 100 tremolo 1.5 100 gain -n -22
+n cr2 synth 14 sine 4750 tremolo 26 100 tremolo 1.25 100 gain -n -25
 mix night.mix.wav wind.wav cr1.wav cr2.wav
-finish night_ambient "$((L_AMB + 4))" night.mix.wav
+loop night.mix.wav 12 2 night.loop.wav
+finish night_ambient "$((L_AMB + 4))" night.loop.wav
 
 # --- room ambiences: a draught moaning through the house, rain on the windows, a clock ---
 # Wind: noise through a slowly wandering band, and a thin whistle in the gaps.
