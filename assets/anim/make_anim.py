@@ -233,11 +233,27 @@ write("loseSet", {
 })
 
 # --- safe door -----------------------------------------------------------------------
-# A clip for the Animation component on the safe door (origin on its hinge).
+# A clip for the Animation component on the safe door, whose origin is its
+# middle: the door turns 105 degrees about its hinge, the vertical line of
+# its left edge (SAFE_HINGE to the -X side of the middle), so the middle
+# goes round that line while the door turns.
+SAFE_HINGE = 0.3  # half the door's width in the SafeDoor template
+
+
+def safe_angle(t):
+    return ease(0, -105, min(1, t / 1.6) ** 0.7)
+
+
+def safe_middle(t):
+    a = math.radians(safe_angle(t))
+    # The middle, SAFE_HINGE along +X from the hinge, turned by a about Y.
+    return [r(SAFE_HINGE * (math.cos(a) - 1)), 0, r(-SAFE_HINGE * math.sin(a))]
+
 
 write("openSafe", {
     "format": "zirna-clip/1",
-    **clip(1.6, [track("", "localRotation", curve(lambda t: ease(0, -105, min(1, t / 1.6) ** 0.7), 1.6, 10, 1))]),
+    **clip(1.6, [track("", "localRotation", curve(safe_angle, 1.6, 20, 1)),
+                 track("", "localPosition", [(1.6 * i / 20, safe_middle(1.6 * i / 20)) for i in range(21)])]),
     "sounds": [{"t": 0, "clip": "safe_open", "volume": 1}],
 })
 

@@ -227,8 +227,8 @@ TEST(ItemTemplates, EachWorksThroughTheInteractButton) {
   rig.frames(2);
   EXPECT_TRUE(rig.state->setWoodPlank);
   EXPECT_EQ(loose->parent(), rig.world->findPath("BrokenStep/StepFrame"));
-  // Where the template's frame puts it: across the step, at its own size.
-  EXPECT_LT(glm::distance(loose->transform().position(), Vec3(-16.0f, 0.56f, 2.5f)), 0.01f);
+  // Where the template's frame puts it: across the step on the floor's edges, at its own size.
+  EXPECT_LT(glm::distance(loose->transform().position(), Vec3(-16.0f, 0.645f, 2.5f)), 0.01f);
   EXPECT_LT(glm::distance(loose->transform().lossyScale(), Vec3(1.0f)), 0.01f);
   EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
 }

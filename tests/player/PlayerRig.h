@@ -93,11 +93,13 @@ class PlayerRig {
  public:
   static constexpr double kFrame = 1.0 / 60.0;
 
-  explicit PlayerRig(const std::string& scene = "PlayerRoom", std::string dataDir = "") : trace() {
+  // `assets`: another asset folder (the game's own, for its scenes); the fixtures' when empty.
+  explicit PlayerRig(const std::string& scene = "PlayerRoom", std::string dataDir = "", const std::string& assets = "")
+      : trace() {
     registerEngineClasses(registry);
     registerGameClasses(registry);
     registry.finalize();
-    world = std::make_unique<World>(registry, WorldOptions{assetRoot(), 1});
+    world = std::make_unique<World>(registry, WorldOptions{assets.empty() ? assetRoot() : assets, 1});
     world->setLogOutput([this](bool error, const std::string& line) { (error ? errors : logs).push_back(line); });
     if (dataDir.empty()) dataDir = freshDataDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
     prefs = std::make_unique<PrefsStore>(dataDir, [this](const std::string& line) { errors.push_back(line); });

@@ -13,7 +13,7 @@
 namespace zirna::test {
 
 struct PropsRig : PlayerRig {
-  explicit PropsRig(const std::string& scene = "PropsRoom") : PlayerRig(scene) {}
+  explicit PropsRig(const std::string& scene = "PropsRoom", const std::string& assets = "") : PlayerRig(scene, "", assets) {}
 
   GameObject* obj(const char* path) const {
     GameObject* o = world->findPath(path);

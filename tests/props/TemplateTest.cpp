@@ -10,10 +10,12 @@
 #include "interaction/Fallable.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
+#include "platform/mesh/MeshFilter.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
 #include "props/PropsRig.h"
 
 using namespace zirna;
@@ -149,3 +151,105 @@ TEST(Templates, TheTrapCatchesThePlayerAndTheSpawnerLaysOutLiveTraps) {
 }
 
 }  // namespace
+
+namespace {
+
+// The world box of an object's box mesh, when its transform keeps it axis-aligned.
+struct Box {
+  Vec3 lo{1e9f}, hi{-1e9f};
+};
+bool worldBox(const GameObject& o, Box& b) {
+  const MeshFilter* mf = o.getComponent<MeshFilter>();
+  if (!mf || mf->shape != "box" || !mf->file.empty()) return false;
+  const Mat4& m = o.transform().localToWorld();
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 c((i & 1 ? 0.5f : -0.5f) * mf->size.x, (i & 2 ? 0.5f : -0.5f) * mf->size.y, (i & 4 ? 0.5f : -0.5f) * mf->size.z);
+    const Vec3 w = Vec3(m * Vec4(c, 1.0f));
+    b.lo = glm::min(b.lo, w);
+    b.hi = glm::max(b.hi, w);
+  }
+  const Vec3 s = mf->size * o.transform().lossyScale();
+  const float volume = std::abs(s.x * s.y * s.z), aabb = (b.hi.x - b.lo.x) * (b.hi.y - b.lo.y) * (b.hi.z - b.lo.z);
+  return std::abs(aabb - volume) <= 1e-3f * std::max(volume, 1e-6f) + 1e-7f;
+}
+
+// Two faces looking the same way in one plane with an area in common: the
+// depth test cannot tell them apart, and they flicker in stripes.
+std::string faceToFace(const Box& a, const Box& b) {
+  for (int k = 0; k < 3; ++k) {
+    const int u = (k + 1) % 3, v = (k + 2) % 3;
+    const float ou = std::min(a.hi[u], b.hi[u]) - std::max(a.lo[u], b.lo[u]);
+    const float ov = std::min(a.hi[v], b.hi[v]) - std::max(a.lo[v], b.lo[v]);
+    if (ou <= 1e-4f || ov <= 1e-4f) continue;
+    if (std::abs(a.hi[k] - b.hi[k]) < 1e-3f) return "upper faces on axis " + std::to_string(k);
+    if (std::abs(a.lo[k] - b.lo[k]) < 1e-3f) return "lower faces on axis " + std::to_string(k);
+  }
+  return "";
+}
+
+}  // namespace
+
+// In the test room the preview of the plank across the broken step (and the
+// plank set there, laid the same way) shares no face with the floor it
+// meets, and still lies across the hole on the floor's edge.
+TEST(Templates, ThePlankOverTheBrokenStepSharesNoFaceWithTheFloor) {
+  PropsRig rig("TestRoom", ZIRNA_ASSET_DIR);
+  GameObject* preview = rig.obj("BrokenStep/StepFrame/PlankPreview");
+  ASSERT_NE(preview, nullptr);
+  Box plank;
+  ASSERT_TRUE(worldBox(*preview, plank));
+  int compared = 0;
+  rig.world->forEachObject([&](GameObject& o) {
+    if (&o == preview || !o.getComponent<MeshRenderer>() || !o.compareTag(Name("Floor"))) return;
+    Box other;
+    if (!worldBox(o, other)) return;
+    ++compared;
+    EXPECT_EQ(faceToFace(plank, other), "") << "with " << rig.world->pathOf(&o);
+  });
+  EXPECT_GE(compared, 2);
+  // It still bridges the hole from floor to floor.
+  Box floor;
+  ASSERT_TRUE(worldBox(*rig.obj("Floor/Main"), floor));
+  EXPECT_GE(plank.lo.y, floor.hi.y) << "on the floor, not in it";
+  EXPECT_LT(plank.lo.z, floor.hi.z) << "resting on the floor's edge";
+}
+
+// The safe door turns about its hinge: the hinged edge stays where it was
+// all through the swing, and the free edge comes out toward the player.
+TEST(Templates, TheSafeDoorSwingsAboutItsHinge) {
+  TemplateRig rig;
+  GameObject* door = rig.obj("Safe/SafeDoor");
+  const float half = door->getComponent<MeshFilter>()->size.x / 2;
+  const Vec3 hinge = door->transform().transformPoint(Vec3(-half, 0, 0));
+  const Vec3 freeEdge = door->transform().transformPoint(Vec3(half, 0, 0));
+  ASSERT_TRUE(door->getComponent<Animation>()->play("openSafe"));
+  for (int i = 0; i < 11; ++i) {
+    rig.frames(10);
+    const Vec3 h = door->transform().transformPoint(Vec3(-half, 0, 0));
+    EXPECT_LT(glm::length(h - hinge), 0.01f) << "after " << (i + 1) * 10 << " frames";
+  }
+  const Vec3 out = door->transform().transformPoint(Vec3(half, 0, 0));
+  EXPECT_GT(out.z, freeEdge.z + 0.4f) << "swung out of the safe's front";
+  Box body;
+  ASSERT_TRUE(worldBox(*rig.obj("Safe/Body"), body));
+  EXPECT_GT(out.z, body.hi.z);
+}
+
+// The test room's cupboard: its drawer comes straight out of the front it
+// sits in, not sideways through the cupboard.
+TEST(Templates, TheTestRoomsCupboardDrawerSlidesOutOfItsFront) {
+  PropsRig rig("TestRoom", ZIRNA_ASSET_DIR);
+  GameObject* drawer = rig.obj("Cupboard/Drawer");
+  GameObject* front = rig.obj("Cupboard/Drawer/Front");
+  ASSERT_TRUE(drawer && front);
+  Vec3 outward = drawer->transform().position() - rig.obj("Cupboard/Body")->transform().position();
+  outward.y = 0;
+  outward = glm::normalize(outward);
+  const Vec3 closed = front->transform().position();
+  rig.world->sendMessage(*drawer, Name("ToggleDrawer"));
+  rig.frames(30);
+  const Vec3 moved = front->transform().position() - closed;
+  EXPECT_GT(glm::length(moved), 0.3f);
+  EXPECT_GT(glm::dot(glm::normalize(moved), outward), 0.99f) << moved.x << " " << moved.y << " " << moved.z;
+  EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
+}
