@@ -273,7 +273,264 @@ def zirna_clips(rig):
     rig.clip("open", [(0.0, rest, None), (0.4, reach, None), (0.7, push, (0, 0, 0.05)), (1.0, rest, None)])
 
 
-CHARACTERS = {"Zirna": zirna}
+# --- the prisoner ----------------------------------------------------------------
+
+TAVIK_J = {
+    "pelvis": (0, 0.98, 0.0), "spine": (0, 1.12, 0.0), "chest": (0, 1.3, 0.0),
+    "neck": (0, 1.5, 0.01), "head": (0, 1.57, 0.02), "crown": (0, 1.8, 0.02),
+    "shoulder": (0.18, 1.46, 0.0), "elbow": (0.24, 1.18, -0.01), "wrist": (0.26, 0.93, 0.02),
+    "fingers": (0.27, 0.79, 0.03), "hip": (0.1, 0.95, 0.0), "knee": (0.11, 0.52, 0.02),
+    "ankle": (0.11, 0.08, -0.01), "toe": (0.11, 0.02, 0.13),
+}
+
+
+def tavik():
+    """Tavik: the prisoner, a gaunt man of 1.8 m in a torn shirt and filthy
+    trousers, barefoot, shaven head and a ragged beard."""
+    shirt = K.material("shirt", tex="fabric", tint=(0.2, 0.18, 0.14))
+    trousers = K.material("trousers", tex="fabric", tint=(0.16, 0.12, 0.09))
+    skin = K.material("skin_pale", tint=(0.3, 0.2, 0.15), rough=0.5)
+    dark = K.material("cavity", tint=(0.04, 0.02, 0.02), rough=0.9)
+    eye = K.material("eye_white", tint=(0.6, 0.58, 0.52), rough=0.2)
+    beard = K.material("beard", tint=(0.07, 0.05, 0.04), rough=0.8)
+    j = TAVIK_J
+    rig = R.Rig("Tavik", humanoid_bones(j))
+    t = Part()
+    t.lathe([(0.0, 0.88), (0.13, 0.88), (0.15, 0.98), (0.135, 1.1), (0.145, 1.25), (0.165, 1.38), (0.15, 1.45),
+             (0.09, 1.49), (0.05, 1.5), (0.0, 1.51)], (0, 0, 0), shirt, seg=14)
+    torso = t.make("Torso", angle=70)
+    _squash(torso, 1.25, 0.72)
+    rig.bind(torso, ["Hips", "Spine", "Chest", "Neck"])
+    w = Part()   # waistband and the shirt's torn hem
+    w.lathe([(0.15, 0.9), (0.158, 0.93), (0.155, 1.0), (0.145, 1.02)], (0, 0, 0), shirt, seg=14, cap=False)
+    hem = w.make("Hem", angle=70)
+    _squash(hem, 1.22, 0.75)
+    rig.bind(hem, ["Hips", "Spine"])
+    h = Part()
+    hx, hy, hz = 0.0, 1.64, 0.03
+    h.lathe([(0.0, -0.11), (0.045, -0.105), (0.07, -0.08), (0.08, -0.04), (0.088, 0.01), (0.095, 0.05),
+             (0.088, 0.09), (0.06, 0.12), (0.0, 0.13)], (hx, hy, hz), skin, seg=16)
+    for s_ in (-1, 1):
+        h.sphere((0.022, 0.016, 0.014), (hx + 0.034 * s_, hy + 0.02, hz + 0.074), dark, seg=8, rings=5)
+        h.sphere((0.011, 0.011, 0.008), (hx + 0.034 * s_, hy + 0.02, hz + 0.082), eye, seg=8, rings=5)
+        h.sphere((0.014, 0.026, 0.012), (hx + 0.09 * s_, hy + 0.0, hz), skin, seg=6, rings=4)
+    h.cyl(0.014, 0.045, (hx, hy - 0.005, hz + 0.092), skin, rot=(75, 0, 0), seg=8, r2=0.01)
+    h.lathe([(0.0, -0.15), (0.05, -0.145), (0.085, -0.1), (0.095, -0.05), (0.097, -0.01)], (hx, hy, hz + 0.006), beard,
+            seg=12, arc=(math.radians(-85), math.radians(85)), cap=False)
+    h.lathe([(0.0, 0.135), (0.06, 0.128), (0.09, 0.095), (0.1, 0.05), (0.1, 0.0)], (hx, hy, hz - 0.004), beard, seg=14,
+            arc=(math.radians(60), math.radians(300)), cap=False)   # cropped hair
+    h.box((0.05, 0.012, 0.02), (hx, hy - 0.05, hz + 0.08), dark, bevel=0.005)
+    h.warp = lambda p: p.__class__((p.x * 1.1, hy + (p.y - hy) * 1.1, hz + (p.z - hz) * 1.1))
+    head = h.make("HeadParts", angle=50)
+    rig.bind(head, ["Head"], rigid="Head")
+    nk = Part()
+    nk.cyl(0.045, 0.12, (0, 1.52, 0.015), skin, seg=10)
+    rig.bind(nk.make("NeckSkin"), ["Chest", "Neck", "Head"])
+    limbs(rig, j, shirt, skin, trousers, skin,
+          dict(shoulder=0.055, elbow=0.042, wrist=0.03, hip=0.085, knee=0.06, ankle=0.045, hand=0.024, finger=0.009))
+    body = rig.finish("TavikBody")
+    human_clips(rig, slump=1.0)
+    return rig, body
+
+
+def human_clips(rig, slump=1.0, heavy=False):
+    """idle and walk for the upright men (the prisoner, the night-event suit)."""
+    def walk_pose(ph):
+        s = math.sin(2 * math.pi * ph)
+        c = math.cos(2 * math.pi * ph)
+        lift_l = max(0.0, -c) ** 1.5
+        lift_r = max(0.0, c) ** 1.5
+        sway = 10 if heavy else 4
+        return {
+            "Hips": [(Y, 6 * s), (Z, sway * s)],
+            "Spine": [(X, 4 * slump), (Z, -sway * 0.6 * s)],
+            "Chest": [(X, 3 * slump), (Y, -7 * s)],
+            "Neck": [(X, -4)], "Head": [(X, 2), (Z, -sway * 0.4 * s)],
+            "Thigh.L": [(X, -26 * c)], "Thigh.R": [(X, 26 * c)],
+            "Shin.L": [(X, 6 + 50 * lift_l)], "Shin.R": [(X, 6 + 50 * lift_r)],
+            "Foot.L": [(X, -12 * c)], "Foot.R": [(X, 12 * c)],
+            "UpperArm.L": [(X, 22 * c), (Z, -6)], "UpperArm.R": [(X, -22 * c), (Z, 6)],
+            "ForeArm.L": [(X, -15 + 10 * c)], "ForeArm.R": [(X, -15 - 10 * c)],
+        }
+    rig.clip("walk", [(ph * (1.3 if heavy else 1.1), walk_pose(ph), (0, -0.025 * abs(math.sin(2 * math.pi * ph)), 0))
+                      for ph in [i / 8 for i in range(9)]])
+
+    def idle_pose(ph):
+        b = math.sin(2 * math.pi * ph)
+        return {"Spine": [(X, 3 * slump + 1.5 * b)], "Chest": [(X, 2 * slump + 1.5 * b)],
+                "Head": [(X, 6 * slump - 2 * b), (Y, 6 * math.sin(2 * math.pi * ph))],
+                "UpperArm.L": [(Z, -5), (X, -3)], "UpperArm.R": [(Z, 5), (X, -3)],
+                "ForeArm.L": [(X, -10 - 3 * b)], "ForeArm.R": [(X, -10 - 3 * b)]}
+    rig.clip("idle", [(3.0 * ph, idle_pose(ph), (0, -0.004 * (1 + b), 0)) for ph, b in
+                      [(i / 8, math.sin(2 * math.pi * i / 8)) for i in range(9)]])
+    return idle_pose(0)
+
+
+# --- the night-event character ------------------------------------------------------
+
+BROM_J = {
+    "pelvis": (0, 0.95, 0.0), "spine": (0, 1.15, 0.0), "chest": (0, 1.4, 0.0),
+    "neck": (0, 1.58, 0.02), "head": (0, 1.64, 0.03), "crown": (0, 1.95, 0.03),
+    "shoulder": (0.27, 1.52, 0.0), "elbow": (0.36, 1.2, 0.03), "wrist": (0.4, 0.94, 0.06),
+    "fingers": (0.41, 0.8, 0.07), "hip": (0.15, 0.92, 0.0), "knee": (0.16, 0.5, 0.03),
+    "ankle": (0.16, 0.11, 0.0), "toe": (0.16, 0.04, 0.18),
+}
+
+
+def brom():
+    """Brom: a man in a worn bear costume, 1.95 m to the ear tips, inside the
+    0.4 x 1.9 capsule; button eyes, a stitched grin, one torn ear."""
+    fur = K.material("bear_fur", tex="fabric", tint=(0.17, 0.1, 0.055))
+    pale = K.material("bear_muzzle", tex="fabric", tint=(0.36, 0.27, 0.18))
+    black = K.material("button", tint=(0.02, 0.02, 0.02), rough=0.15)
+    stitch = K.material("stitch", tint=(0.08, 0.03, 0.03), rough=0.9)
+    j = BROM_J
+    rig = R.Rig("Brom", humanoid_bones(j))
+    t = Part()
+    t.lathe([(0.0, 0.82), (0.2, 0.84), (0.26, 0.95), (0.29, 1.1), (0.28, 1.25), (0.25, 1.4), (0.22, 1.5),
+             (0.14, 1.57), (0.08, 1.6), (0.0, 1.62)], (0, 0, 0), fur, seg=16)
+    t.sphere((0.18, 0.2, 0.05), (0, 1.12, 0.2), pale, seg=12, rings=6)      # belly patch
+    torso = t.make("Torso", angle=70)
+    _squash(torso, 1.1, 0.85)
+    rig.bind(torso, ["Hips", "Spine", "Chest", "Neck"])
+    h = Part()
+    hx, hy, hz = 0.0, 1.78, 0.04
+    h.sphere((0.2, 0.19, 0.19), (hx, hy, hz), fur, seg=16, rings=10)
+    h.sphere((0.095, 0.075, 0.09), (hx, hy - 0.06, hz + 0.15), pale, seg=12, rings=8)     # muzzle
+    h.sphere((0.04, 0.028, 0.03), (hx, hy - 0.03, hz + 0.235), black, seg=10, rings=6)    # nose
+    for s_, lift in ((-1, 0.0), (1, -0.02)):                                              # button eyes
+        h.cyl(0.03, 0.014, (hx + 0.075 * s_, hy + 0.045 + lift, hz + 0.17), black, rot=(80, 0, 0), seg=12)
+        h.box((0.03, 0.004, 0.004), (hx + 0.075 * s_, hy + 0.045 + lift, hz + 0.178), stitch, rot=(0, 0, 45), bevel=0)
+    h.sphere((0.07, 0.07, 0.035), (hx - 0.14, hy + 0.15, hz - 0.01), fur, seg=10, rings=6)                # ears
+    h.sphere((0.045, 0.045, 0.02), (hx - 0.14, hy + 0.15, hz + 0.01), pale, seg=8, rings=5)
+    h.sphere((0.07, 0.05, 0.035), (hx + 0.15, hy + 0.12, hz - 0.01), fur, rot=(0, 0, -30), seg=10, rings=6)  # torn
+    for i in range(7):                                                                    # stitched grin
+        a = (i - 3) / 3.0
+        h.box((0.006, 0.022, 0.004), (hx + 0.07 * a, hy - 0.1 + 0.02 * a * a, hz + 0.2 - 0.04 * a * a), stitch,
+              rot=(0, 30 * a, 0), bevel=0)
+    h.box((0.15, 0.004, 0.004), (hx, hy - 0.1, hz + 0.198), stitch, bevel=0)
+    head = h.make("HeadParts", angle=50)
+    rig.bind(head, ["Head"], rigid="Head")
+    nk = Part()
+    nk.cyl(0.12, 0.16, (0, 1.62, 0.02), fur, seg=12)
+    rig.bind(nk.make("NeckFur"), ["Chest", "Neck", "Head"])
+    limbs(rig, j, fur, pale, fur, pale,
+          dict(shoulder=0.11, elbow=0.09, wrist=0.08, hip=0.14, knee=0.11, ankle=0.095, hand=0.07, finger=0.03))
+    body = rig.finish("BromBody")
+    rest = human_clips(rig, slump=0.5, heavy=True)
+    lying = {"Hips": [(X, -90)], "Spine": [(X, -2)], "Neck": [(X, -10)], "Head": [(Y, 50), (X, -10)],
+             "UpperArm.L": [(Z, 40)], "UpperArm.R": [(Z, -25), (X, -10)], "ForeArm.R": [(X, -30)],
+             "Thigh.L": [(Z, 6)], "Thigh.R": [(X, -10), (Z, -8)], "Shin.R": [(X, 14)],
+             "Foot.L": [(X, -40)], "Foot.R": [(X, -35)]}
+    down = (0, -0.75, 0.0)
+    rig.clip("lying", [(0.0, lying, down), (1.0, lying, down)])
+    twitch = dict(lying)
+    twitch["Head"] = [(Y, 10), (X, -20)]
+    twitch["UpperArm.R"] = [(Z, -10), (X, -40)]
+    sit = {"Hips": [(X, -15)], "Spine": [(X, 20)], "Chest": [(X, 10)], "Head": [(X, 25), (Z, 20)],
+           "Thigh.L": [(X, -75)], "Thigh.R": [(X, -70)], "Shin.L": [(X, 10)], "Shin.R": [(X, 25)],
+           "UpperArm.L": [(X, -10), (Z, 20)], "UpperArm.R": [(X, -10), (Z, -20)],
+           "ForeArm.L": [(X, -10)], "ForeArm.R": [(X, -10)], "Foot.L": [(X, -20)], "Foot.R": [(X, -20)]}
+    crouch = {"Hips": [(X, 25)], "Spine": [(X, 20)], "Chest": [(X, 10)], "Neck": [(X, -20)], "Head": [(X, -10), (Z, 25)],
+              "Thigh.L": [(X, -125)], "Thigh.R": [(X, -110)], "Shin.L": [(X, 130)], "Shin.R": [(X, 120)],
+              "Foot.L": [(X, -20)], "Foot.R": [(X, -15)],
+              "UpperArm.L": [(X, -40), (Z, 15)], "UpperArm.R": [(X, -50), (Z, -15)],
+              "ForeArm.L": [(X, -20)], "ForeArm.R": [(X, -20)]}
+    hunch = {"Hips": [(X, 10)], "Spine": [(X, 10)], "Chest": [(X, 6)], "Head": [(X, 30), (Z, 30)],
+             "Thigh.L": [(X, -25)], "Thigh.R": [(X, -20)], "Shin.L": [(X, 30)], "Shin.R": [(X, 25)],
+             "UpperArm.L": [(X, -10)], "UpperArm.R": [(X, -10)]}
+    # It lies still, twitches, sits up stiffly, gathers itself and stands; the
+    # head stays cocked until the last moment.
+    rig.clip("rise", [(0.0, lying, down), (0.4, twitch, down), (1.2, sit, (0, -0.72, -0.05)),
+                      (1.9, crouch, (0, -0.42, 0.1)), (2.6, hunch, (0, -0.07, 0.02)), (3.0, rest, None)])
+    return rig, body
+
+
+# --- the spider ------------------------------------------------------------------------
+
+SPIDER_LEGS = [("L1", 35), ("L2", 72), ("L3", 108), ("L4", 145),
+               ("R1", -35), ("R2", -72), ("R3", -108), ("R4", -145)]
+
+
+def spider():
+    """Spider: a dog-sized spider, 1.3 m across the legs, body 0.32 m off the
+    floor; eight two-bone legs, fangs and a cluster of red eyes. 18 bones:
+    Body (root), Abdomen, and Leg<side><n>.Upper / .Lower."""
+    chitin = K.material("chitin", tint=(0.04, 0.035, 0.03), rough=0.35)
+    hair = K.material("spider_hair", tex="fabric", tint=(0.09, 0.07, 0.05))
+    mark = K.material("spider_mark", tint=(0.35, 0.08, 0.04), rough=0.5)
+    eye = K.material("spider_eye", tint=(0.5, 0.02, 0.02), rough=0.05, emit=(0.45, 0.02, 0.01))
+    bones = [("Body", None, (0, 0.3, 0.06), (0, 0.3, 0.2)), ("Abdomen", "Body", (0, 0.32, -0.04), (0, 0.36, -0.44))]
+    legs = {}
+    for name, deg in SPIDER_LEGS:
+        a = math.radians(deg)
+        d = (math.sin(a), 0, math.cos(a))
+        hip = (0.09 * d[0], 0.3, 0.06 + 0.07 * d[2])
+        knee = (0.36 * d[0], 0.52, 0.06 + 0.36 * d[2])
+        foot = (0.62 * d[0], 0.0, 0.06 + 0.62 * d[2])
+        legs[name] = (hip, knee, foot, d)
+        bones += [("Leg%s.Upper" % name, "Body", hip, knee), ("Leg%s.Lower" % name, "Leg%s.Upper" % name, knee, foot)]
+    rig = R.Rig("Spider", bones)
+    b = Part()
+    b.sphere((0.12, 0.08, 0.14), (0, 0.3, 0.08), chitin, seg=14, rings=8)          # cephalothorax
+    for k, (x, y, z, r) in enumerate(((0.025, 0.35, 0.2, 0.018), (-0.025, 0.35, 0.2, 0.018), (0.05, 0.34, 0.19, 0.012),
+                                      (-0.05, 0.34, 0.19, 0.012), (0.015, 0.37, 0.18, 0.01), (-0.015, 0.37, 0.18, 0.01),
+                                      (0.06, 0.355, 0.16, 0.009), (-0.06, 0.355, 0.16, 0.009))):
+        b.sphere((r, r, r), (x, y, z), eye, seg=8, rings=5)
+    for s in (-1, 1):   # fangs
+        b.cyl(0.018, 0.09, (0.03 * s, 0.25, 0.22), chitin, rot=(-25, 0, 0), seg=8, r2=0.004)
+        b.sphere((0.028, 0.03, 0.03), (0.035 * s, 0.29, 0.215), hair, seg=8, rings=5)
+    body_ob = b.make("BodyParts", angle=60)
+    rig.bind(body_ob, ["Body"], rigid="Body")
+    ab = Part()
+    ab.sphere((0.2, 0.17, 0.26), (0, 0.38, -0.3), hair, seg=16, rings=10)            # abdomen
+    ab.sphere((0.06, 0.02, 0.14), (0, 0.545, -0.3), mark, rot=(10, 0, 0), seg=10, rings=6)   # the red mark
+    ab.cyl(0.05, 0.08, (0, 0.32, -0.05), chitin, rot=(80, 0, 0), seg=8)              # waist
+    ab_ob = ab.make("AbdomenParts", angle=60)
+    rig.bind(ab_ob, ["Abdomen"], rigid="Abdomen")
+    for name, (hip, knee, foot, d) in legs.items():
+        mid1 = tuple(hip[i] + (knee[i] - hip[i]) * 0.5 for i in range(3))
+        claw = tuple(foot[i] + (knee[i] - foot[i]) * 0.1 for i in range(3))
+        leg = R.skin_limb("Leg" + name, [hip, mid1, knee, claw, foot], [0.028, 0.024, 0.02, 0.01, 0.004], hair,
+                          subsurf=0)
+        rig.bind(leg, ["Body", "Leg%s.Upper" % name, "Leg%s.Lower" % name])
+    body = rig.finish("SpiderBody")
+
+    def gait(ph, speed=1.0):
+        pose = {"Abdomen": [(X, -4 * math.sin(4 * math.pi * ph)), (Y, 5 * math.sin(2 * math.pi * ph))]}
+        for name, (hip, knee, foot, d) in legs.items():
+            group = (int(name[1]) + (name[0] == "R")) % 2
+            p = (ph + 0.5 * group) % 1.0
+            side = 1 if name[0] == "L" else -1
+            # The horizontal axis across the leg (d x up): a positive turn lifts it.
+            ax = (-d[2], 0.0, d[0])
+            if p < 0.4:   # swing: up and forward
+                q = p / 0.4
+                lift = 25 * math.sin(math.pi * q)
+                yaw = -18 + 36 * q
+            else:         # stance: the foot pushes back
+                q = (p - 0.4) / 0.6
+                lift = 0.0
+                yaw = 18 - 36 * q
+            pose["Leg%s.Upper" % name] = [(Y, -yaw * side * speed), (ax, lift)]
+            pose["Leg%s.Lower" % name] = [(ax, -lift * 0.6)]
+        return pose
+    rig.clip("walk", [(0.8 * ph, gait(ph), (0, 0.012 * math.sin(4 * math.pi * ph), 0)) for ph in [i / 12 for i in range(13)]],
+             root="Body")
+
+    def idle(ph):
+        pose = {"Abdomen": [(X, 3 * math.sin(2 * math.pi * ph))]}
+        for name, (hip, knee, foot, d) in legs.items():
+            if name in ("L1", "R1"):
+                ax = (-d[2], 0.0, d[0])
+                pose["Leg%s.Upper" % name] = [(ax, 8 + 6 * math.sin(2 * math.pi * ph * 2 + (name[0] == "R")))]
+        return pose
+    rig.clip("idle", [(2.0 * ph, idle(ph), (0, -0.01 * (1 - math.cos(2 * math.pi * ph)), 0)) for ph in [i / 8 for i in range(9)]],
+             root="Body")
+    return rig, body
+
+
+CHARACTERS = {"Zirna": zirna, "Tavik": tavik, "Brom": brom, "Spider": spider}
 
 
 def main():

@@ -460,12 +460,35 @@ def falling_prop():
     return root
 
 
+def bell():
+    """Bell: a brass hand bell hung from a bracket; origin at the pivot it
+    swings about (the bracket's pin), the bell 0.3 tall hanging below it,
+    its mouth 0.26 across. "Clapper" is its own node under the pin."""
+    brass, iron = pal("brass"), pal("iron")
+    root = node("Bell")
+    br = Part()
+    br.box((0.05, 0.04, 0.3), (0, 0.0, -0.15), iron, bevel=0.008)        # bracket from the wall (-z)
+    br.cyl(0.012, 0.08, (0, 0, 0), iron, rot=(0, 0, 90), seg=8)
+    br.make("Bracket", parent=root)
+    sw = node("Swing", (0, 0, 0), None, root)
+    b = Part()
+    b.box((0.03, 0.05, 0.03), (0, -0.03, 0), brass, bevel=0.006)
+    b.lathe([(0.0, -0.05), (0.05, -0.055), (0.065, -0.1), (0.07, -0.18), (0.09, -0.27), (0.13, -0.33), (0.125, -0.345),
+             (0.08, -0.3), (0.06, -0.2), (0.05, -0.12), (0.0, -0.1)], mat=brass, seg=20, cap=False)
+    b.make("BellMesh", parent=sw)
+    c = Part()
+    c.cyl(0.006, 0.2, (0, -0.12, 0), iron, seg=6)
+    c.sphere((0.025, 0.025, 0.025), (0, -0.23, 0), iron, seg=8, rings=6)
+    c.make("Clapper", (0, -0.06, 0), None, sw)
+    return root
+
+
 PIECES = {
     "ChestOfDrawers": chest_of_drawers, "Cupboard": cupboard, "HingedDoor": hinged_door,
     "HingedDoorL": lambda: hinged_door(True), "JailDoor": jail_door, "JailBars": jail_bars,
     "Safe": safe, "Table": table, "Chair": chair, "Shelves": shelves, "Bed": bed,
     "Wardrobe": wardrobe, "Crate": crate, "Lamp": lamp, "CeilingLamp": ceiling_lamp,
-    "BearTrap": bear_trap, "FallingProp": falling_prop,
+    "BearTrap": bear_trap, "FallingProp": falling_prop, "Bell": bell,
 }
 
 
