@@ -16,6 +16,7 @@
 #include "platform/render/RenderClasses.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/SceneSwitch.h"
+#include "platform/services/AdCard.h"
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/UiSystem.h"
 
@@ -30,6 +31,7 @@ void registerEngineClasses(ClassRegistry& registry) {
   registerUiClasses(registry);
   registerRenderClasses(registry);
   SceneSwitch::registerClass(registry);
+  AdCard::registerClass(registry);
 }
 
 void installEngineSystems(World& world, bool headless) {

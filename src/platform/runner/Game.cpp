@@ -14,6 +14,7 @@
 #include "platform/scene/AssetLibrary.h"
 #include "platform/scene/Resources.h"
 #include "platform/services/AppServices.h"
+#include "platform/services/OnlineServices.h"
 
 namespace zirna {
 
@@ -91,10 +92,13 @@ bool Game::start(std::string& err) {
   world_->provide<AppServices>(app_.get());
   world_->provide<PrefsStore>(prefs_.get());
   installEngineSystems(*world_, opts_.headless);
+  installOnlineServices(*world_, *app_, opts_.dataDir, opts_.headless);
   script_ = std::make_unique<ScriptRunner>(*world_, input_, prefs_.get(), std::move(script));
 
   std::string first = opts_.scene;
-  if (first.empty()) {
+  if (first.empty() && !bootScene.empty() && world_->assets().hasScene(bootScene)) {
+    first = bootScene;
+  } else if (first.empty()) {
     std::vector<std::string> names;
     if (!world_->assets().sceneNames(names, err)) return false;
     first = names.front();

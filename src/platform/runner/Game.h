@@ -35,6 +35,10 @@ class Game {
   // Writes the final dump, if asked for.
   bool finish(std::string& err);
 
+  // The game's boot scene: where a run without --scene starts when the
+  // asset folder has it (otherwise the first scene of the scene list).
+  std::string bootScene;
+
   // The window runner's devices write into the input here, each frame after
   // it settles and before the script and the frame run.
   std::function<void(Input&, double dt)> inputSource;

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "frame/GameRoster.h"
+#include "frame/Vocabulary.h"
 #include "platform/runner/Game.h"
 #include "platform/runner/HeadlessRunner.h"
 #include "platform/runner/RunOptions.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   }
   try {
     zirna::Game game(opts, zirna::registerGameClasses);
+    game.bootScene = zirna::vocab::kSceneSplash;
     if (!game.start(err)) {
       std::cerr << err << '\n';
       return 2;

@@ -99,4 +99,15 @@ std::string AppServices::setting(const std::string& key, const std::string& def)
   return def;
 }
 
+double AppServices::numberSetting(const std::string& key, double def, double lo, double hi) const {
+  if (!config_.is_object() || !config_.contains(key)) return def;
+  const auto& v = config_[key];
+  if (!v.is_number() || !(v.get<double>() >= lo && v.get<double>() <= hi)) {
+    world_.logError("config: \"" + key + "\": expected a number from " + nlohmann::json(lo).dump() + " to " +
+                    nlohmann::json(hi).dump() + "; using " + nlohmann::json(def).dump());
+    return def;
+  }
+  return v.get<double>();
+}
+
 }  // namespace zirna

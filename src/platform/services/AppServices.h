@@ -45,6 +45,8 @@ class AppServices {
 
   // A deployment setting by key ("probeUrl", "storeUrl"...), or `def`.
   std::string setting(const std::string& key, const std::string& def = "") const;
+  // A number setting from `lo` to `hi`, or `def` (a value of another kind or out of range logs one line).
+  double numberSetting(const std::string& key, double def, double lo, double hi) const;
   const nlohmann::ordered_json& config() const { return config_; }
 
  private:
