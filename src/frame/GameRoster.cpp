@@ -1,5 +1,6 @@
 #include "frame/GameRoster.h"
 
+#include "boot/Init.h"
 #include "boot/Krothable.h"
 #include "boot/ZirnChanger.h"
 #include "enemies/Folloe.h"
@@ -36,6 +37,7 @@ namespace zirna {
 void registerGameClasses(ClassRegistry& registry) {
   // Each game folder adds its classes here as it is built.
   Krothable::registerClass(registry);
+  Init::registerClass(registry);
   ZirnChanger::registerClass(registry);
   Tools::registerClass(registry);
   Player::registerClass(registry);
