@@ -3,6 +3,7 @@
 #include "boot/ServicesKit.h"
 #include "platform/net/RemoteSettings.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/ui/UiImage.h"
 
 namespace zirna::test {
 namespace {
@@ -11,6 +12,8 @@ namespace {
 // boot has left for another scene; what it saw on the way.
 struct Boot {
   bool sawNotice = false, sawConsent = false;
+  std::vector<float> fills;  // the loading bar's fill, a frame at a time while it is up
+  bool yellowing = false;    // its colour was fading toward yellow
   std::string scene;
 };
 
@@ -19,6 +22,11 @@ Boot bootThrough(BootRun& run, const char* consentButton = "Canvas/gdpr/Yes", do
   run.until(
       [&] {
         if (run.world().activeScene() != vocab::kSceneSplash) return true;
+        if (run.shown("Canvas/BarFrame/Bar")) {
+          auto* bar = run.find("Canvas/BarFrame/Bar")->getComponent<UiImage>();
+          b.fills.push_back(bar->fillAmount);
+          b.yellowing = b.yellowing || (bar->fading() && bar->fadeColor().z < 1.0f);
+        }
         if (run.shown("Canvas/internetNotif")) {
           b.sawNotice = true;
           run.click("Canvas/internetNotif/Ok");
@@ -155,6 +163,13 @@ TEST(Boot, FirstStartAsksLaterStartsDoNot) {
     EXPECT_TRUE(b.sawNotice);
     EXPECT_TRUE(b.sawConsent);
     EXPECT_EQ(b.scene, "Menu");
+    // The bar follows the sound bank's load from the scene's 0, fading to yellow, before the menu.
+    ASSERT_GE(b.fills.size(), 2u);
+    EXPECT_EQ(b.fills.front(), 0.0f);
+    EXPECT_TRUE(std::is_sorted(b.fills.begin(), b.fills.end()));
+    EXPECT_GT(b.fills.back(), 0.0f);
+    EXPECT_TRUE(b.yellowing);
+    EXPECT_NE(run.world().findObject("AUDCLIPS(Clone)"), nullptr);
     EXPECT_EQ(run.world().service<PrefsStore>()->getString("gdpr"), "0");
     // At the start, then after the answer.
     EXPECT_EQ(run.ads("configure").size(), 2u);

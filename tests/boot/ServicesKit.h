@@ -49,6 +49,11 @@ inline void writeFile(const fs::path& p, const std::string& text) {
   std::ofstream(p) << text;
 }
 
+inline std::string slurpFile(const fs::path& p) {
+  std::ifstream in(p);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // A port nothing listens on (taken and let go at once).
 inline int closedPort() {
   int s = socket(AF_INET, SOCK_STREAM, 0);
