@@ -169,7 +169,7 @@ def zirna():
              arc=(math.radians(-35), math.radians(35)), cap=False)
     skirt = sk.make("Skirt", angle=70)
     _squash(skirt, 1.12, 0.95)
-    rig.bind(skirt, ["Hips", "Thigh.L", "Thigh.R"])
+    rig.bind(skirt, ["Hips", "Thigh.L", "Thigh.R", "Shin.L", "Shin.R"])
 
     hd = Part()
     zirna_head(hd, skin, dark, eye, teeth, scarf, hair)
@@ -258,7 +258,9 @@ def zirna_clips(rig):
              "Thigh.L": [(X, -70)], "Shin.L": [(X, 110)], "Thigh.R": [(X, -50)], "Shin.R": [(X, 100)],
              "UpperArm.L": [(X, -20), (Z, -20)], "UpperArm.R": [(X, -20), (Z, 20)]}
     lying = {"Hips": [(X, 86)], "Spine": [(X, 4)], "Chest": [(X, -4)], "Neck": [(X, -20)], "Head": [(X, -10), (Y, 55)],
-             "Thigh.L": [(X, -8), (Z, 10)], "Shin.L": [(X, 12)], "Thigh.R": [(X, -20), (Z, -6)], "Shin.R": [(X, 40)],
+             # The skirt follows the thighs: flatten them so it lies crumpled on the floor.
+             "Thigh.L": [(X, -4), (Z, 8), ("scale", (1.15, 1.0, 0.4))], "Shin.L": [(X, 6)],
+             "Thigh.R": [(X, -8), (Z, -6), ("scale", (1.15, 1.0, 0.4))], "Shin.R": [(X, 30)],
              "Foot.L": [(X, -30)], "Foot.R": [(X, -20)],
              "UpperArm.L": [(X, -10), (Z, 70)], "ForeArm.L": [(X, -40)],
              "UpperArm.R": [(X, -100), (Z, -40)], "ForeArm.R": [(X, -20)], "Hand.L": [(X, 30)], "Hand.R": [(X, 40)]}
@@ -291,7 +293,7 @@ def tavik():
     trousers = K.material("trousers", tex="fabric", tint=(0.16, 0.12, 0.09))
     skin = K.material("skin_pale", tint=(0.3, 0.2, 0.15), rough=0.5)
     dark = K.material("cavity", tint=(0.04, 0.02, 0.02), rough=0.9)
-    eye = K.material("eye_white", tint=(0.6, 0.58, 0.52), rough=0.2)
+    eye = K.material("eye_white", tint=(0.3, 0.28, 0.25), rough=0.2)
     beard = K.material("beard", tint=(0.07, 0.05, 0.04), rough=0.8)
     j = TAVIK_J
     rig = R.Rig("Tavik", humanoid_bones(j))
@@ -315,8 +317,12 @@ def tavik():
         h.sphere((0.011, 0.011, 0.008), (hx + 0.034 * s_, hy + 0.02, hz + 0.082), eye, seg=8, rings=5)
         h.sphere((0.014, 0.026, 0.012), (hx + 0.09 * s_, hy + 0.0, hz), skin, seg=6, rings=4)
     h.cyl(0.014, 0.045, (hx, hy - 0.005, hz + 0.092), skin, rot=(75, 0, 0), seg=8, r2=0.01)
-    h.lathe([(0.0, -0.15), (0.05, -0.145), (0.085, -0.1), (0.095, -0.05), (0.097, -0.01)], (hx, hy, hz + 0.006), beard,
-            seg=12, arc=(math.radians(-85), math.radians(85)), cap=False)
+    h.lathe([(0.0, -0.135), (0.045, -0.13), (0.075, -0.1), (0.085, -0.07), (0.088, -0.02)], (hx, hy, hz + 0.004), beard,
+            seg=12, arc=(math.radians(-85), math.radians(-25)), cap=False)     # stubble along the jaw
+    h.lathe([(0.0, -0.135), (0.045, -0.13), (0.075, -0.1), (0.085, -0.07), (0.088, -0.02)], (hx, hy, hz + 0.004), beard,
+            seg=12, arc=(math.radians(25), math.radians(85)), cap=False)
+    h.lathe([(0.0, -0.142), (0.04, -0.138), (0.06, -0.115), (0.07, -0.085)], (hx, hy, hz + 0.012), beard,
+            seg=8, arc=(math.radians(-30), math.radians(30)), cap=False)       # the chin's tuft
     h.lathe([(0.0, 0.135), (0.06, 0.128), (0.09, 0.095), (0.1, 0.05), (0.1, 0.0)], (hx, hy, hz - 0.004), beard, seg=14,
             arc=(math.radians(60), math.radians(300)), cap=False)   # cropped hair
     h.box((0.05, 0.012, 0.02), (hx, hy - 0.05, hz + 0.08), dark, bevel=0.005)
@@ -328,6 +334,21 @@ def tavik():
     rig.bind(nk.make("NeckSkin"), ["Chest", "Neck", "Head"])
     limbs(rig, j, shirt, skin, trousers, skin,
           dict(shoulder=0.055, elbow=0.042, wrist=0.03, hip=0.085, knee=0.06, ankle=0.045, hand=0.024, finger=0.009))
+    iron = pal("iron")
+    for s_, side in (("L", 1), ("R", -1)):   # shackles on both wrists, a broken link hanging
+        w_, e_ = j["wrist"], j["elbow"]
+        at = (side * (w_[0] + (e_[0] - w_[0]) * 0.12), w_[1] + (e_[1] - w_[1]) * 0.12, w_[2] + (e_[2] - w_[2]) * 0.12)
+        cuff = Part()
+        cuff.cyl(0.042, 0.05, at, iron, seg=10)
+        cuff.cyl(0.008, 0.06, (at[0], at[1] - 0.055, at[2] + 0.03), iron, rot=(20, 0, 0), seg=6)
+        cuff.cyl(0.008, 0.05, (at[0], at[1] - 0.1, at[2] + 0.05), iron, rot=(-30, 0, 90), seg=6)
+        rig.bind(cuff.make("Shackle" + s_), ["ForeArm." + s_], rigid="ForeArm." + s_)
+    rope = Part()
+    rope.lathe([(0.158, 0.955), (0.166, 0.965), (0.158, 0.975)], (0, 0, 0), K.material("rope", tint=(0.14, 0.1, 0.06), rough=0.9),
+               seg=14, cap=False)
+    rope_ob = rope.make("Rope", angle=70)
+    _squash(rope_ob, 1.22, 0.75)
+    rig.bind(rope_ob, ["Hips"], rigid="Hips")
     body = rig.finish("TavikBody")
     human_clips(rig, slump=1.0)
     return rig, body

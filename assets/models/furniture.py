@@ -199,10 +199,11 @@ def jail_bars():
 
 def safe():
     """Safe: a 0.7 x 0.8 x 0.6 steel box; "SafeDoor" (0.6 x 0.7 x 0.04) is its
-    own node with the origin on its hinge (left edge seen from the front,
-    x = -0.3 at the door's centre height 0.4 and front z = 0.32), so a
-    rotation of about -105 degrees about y swings it open. "Dial" and
-    "Handle" are children of the door; the dial turns about z."""
+    own node where the template's SafeDoor is, at the door's middle
+    (0, 0.4, 0.32): the template's clip turns it about the hinge on its left
+    edge (hinge pins at x = -0.3). "Dial" (-0.05, 0.05, 0.03) and "Handle"
+    (0.2, 0, 0.03) are children of the door, as in the template; both can
+    turn about z."""
     iron, steel, brass = pal("iron"), pal("steel"), pal("brass")
     root = node("Safe")
     b = Part()
@@ -216,24 +217,24 @@ def safe():
         for z in (-0.24, 0.24):
             b.cyl(0.035, 0.04, (x, -0.0, z), pal("black"), seg=8)
     b.make("Body", parent=root)
-    dn = node("SafeDoor", (-0.3, 0.4, 0.32), None, root)
+    dn = node("SafeDoor", (0, 0.4, 0.32), None, root)
     d = Part()
-    d.box((0.6, 0.7, 0.04), (0.3, 0, 0), iron, bevel=0.01)
-    d.box((0.5, 0.6, 0.01), (0.3, 0, 0.022), steel, bevel=0.004)
+    d.box((0.6, 0.7, 0.04), (0, 0, 0), iron, bevel=0.01)
+    d.box((0.5, 0.6, 0.01), (0, 0, 0.022), steel, bevel=0.004)
     for y in (0.22, -0.22):
-        d.cyl(0.02, 0.12, (0.0, y, -0.0), steel, seg=8)
+        d.cyl(0.02, 0.12, (-0.3, y, 0.0), steel, seg=8)
     d.make("Door", parent=dn)
     dial = Part()
     dial.cyl(0.06, 0.02, (0, 0, 0), brass, rot=(90, 0, 0), seg=16)
     dial.cyl(0.045, 0.015, (0, 0, 0.015), brass, rot=(90, 0, 0), seg=16)
     dial.box((0.006, 0.02, 0.005), (0, 0.048, 0.012), pal("black"), bevel=0)
-    dial.make("Dial", (0.4, 0.05, 0.03), None, dn)
+    dial.make("Dial", (-0.05, 0.05, 0.03), None, dn)
     hd = Part()
     hd.cyl(0.02, 0.03, (0, 0, 0), steel, rot=(90, 0, 0), seg=8)
     for a in (0, 120, 240):
         hd.box((0.016, 0.11, 0.016), (0.055 * math.sin(math.radians(a)), 0.055 * math.cos(math.radians(a)), 0.02),
                steel, rot=(0, 0, -a), bevel=0.004)
-    hd.make("Handle", (0.5, 0, 0.03), None, dn)
+    hd.make("Handle", (0.2, 0, 0.03), None, dn)
     return root
 
 

@@ -29,23 +29,26 @@ if [ "${1:-}" = "--previews" ]; then
   IMG="$ROOT/docs/images/models"
   mkdir -p "$IMG"
   prev() { local out="$1"; shift; (cd "$HERE" && run preview.py -- "$IMG/$out" "$@"); echo "preview $out"; }
-  prev furniture.png --size 1100x410 furniture/ChestOfDrawers.glb furniture/Cupboard.glb furniture/Wardrobe.glb \
+  prev furniture.png --size 960x360 furniture/ChestOfDrawers.glb furniture/Cupboard.glb furniture/Wardrobe.glb \
     furniture/Shelves.glb furniture/Bed.glb furniture/Table.glb furniture/Chair.glb
-  prev doors.png --size 1000x430 furniture/HingedDoor.glb furniture/JailDoor.glb furniture/JailBars.glb \
+  prev doors.png --size 880x380 furniture/HingedDoor.glb furniture/JailDoor.glb furniture/JailBars.glb \
     furniture/Safe.glb furniture/CeilingLamp.glb
-  prev props.png --size 1000x350 furniture/BearTrap.glb furniture/FallingProp.glb furniture/Lamp.glb furniture/Bell.glb \
+  prev props.png --size 880x310 furniture/BearTrap.glb furniture/FallingProp.glb furniture/Lamp.glb furniture/Bell.glb \
     furniture/Crate.glb items/Plank.glb
-  prev items.png --size 1000x330 items/Hammer.glb items/Key.glb items/SafeKey.glb items/Teddy.glb items/Melon.glb \
+  prev items.png --size 880x290 items/Hammer.glb items/Key.glb items/SafeKey.glb items/Teddy.glb items/Melon.glb \
     items/Book.glb items/Cup.glb
-  prev zirna.png --size 1000x430 --dark characters/Zirna.glb@idle:0 characters/Zirna.glb@walk:0.25 \
+  prev zirna.png --size 880x380 --dark characters/Zirna.glb@idle:0 characters/Zirna.glb@walk:0.25 \
     characters/Zirna.glb@strike:0.2 characters/Zirna.glb@hit:0.12 characters/Zirna.glb@dead:1.2
   if ls "$HERE"/house/*.glb >/dev/null 2>&1; then
-    prev house.png --size 1100x440 house/WallDoor_2m.glb house/WallWindow_2m.glb house/WindowFrame.glb \
+    prev house.png --size 960x380 house/WallDoor_2m.glb house/WallWindow_2m.glb house/WindowFrame.glb \
       house/WallStone_2m.glb house/Stairs_1m.glb house/Banister.glb house/Railing_1m.glb house/Skirting_1m.glb
   fi
   if ls "$HERE"/characters/Tavik.glb >/dev/null 2>&1; then
-    prev characters.png --size 1100x440 --dark characters/Tavik.glb@idle:0 characters/Tavik.glb@walk:0.3 \
+    prev characters.png --size 960x380 --dark characters/Tavik.glb@idle:0 characters/Tavik.glb@walk:0.3 \
       characters/Brom.glb@lying:0 characters/Brom.glb@rise:1.2 characters/Brom.glb@rise:1.9 characters/Brom.glb@walk:0.3 \
       characters/Spider.glb@walk:0.2
+    (cd "$HERE" && run room.py -- "$IMG/room.png" 960x540); echo "preview room.png"
+    prev faces.png --size 880x300 --frame 1.35,1.85 --gap 0.1 characters/Zirna.glb@idle:0 characters/Tavik.glb@idle:0 \
+      characters/Brom.glb@idle:0
   fi
 fi

@@ -3,7 +3,8 @@
   blender -b --python assets/models/preview.py -- OUT.png [--size WxH] [--dark]
           MODEL.glb[@CLIP[:SECONDS]] ...
 
-The models stand in a row on a floorboard floor, lit by a warm key light and
+The models stand in a row on a floorboard floor before a plain dark
+backdrop, lit by a warm key light and
 a cold fill, seen from the front and a little above. A skinned model given
 with @CLIP is posed at that time of that animation clip.
 """
@@ -60,6 +61,7 @@ def main():
     out, opts, files = args()
     K.reset()
     sc = bpy.context.scene
+    sc.render.fps = 30   # the characters' clips are keyed at 30 per second
     x = 0.0
     groups = []
     for spec in files:
@@ -80,8 +82,8 @@ def main():
                 if act:
                     # Every model is rendered at frame HOLD: shift its clip so
                     # that frame shows the asked-for time.
-                    target = 1 + round(float(sec or 0) * sc.render.fps)
-                    st = ad.nla_tracks.new().strips.new(clip, HOLD - target + 1, act)
+                    target = round(float(sec or 0) * sc.render.fps)
+                    st = ad.nla_tracks.new().strips.new(clip, HOLD - target, act)
                     st.extrapolation = "HOLD"
         sc.frame_set(HOLD)
         bpy.context.view_layer.update()
@@ -94,16 +96,23 @@ def main():
         groups.append(new)
     bpy.context.view_layer.update()
     lo, hi = bounds([o for g in groups for o in g])
+    floor_z = lo.z
+    if opts.get("frame"):
+        # Frame only a band of heights (e.g. the heads): "--frame 1.4,1.9".
+        z0, z1 = (float(v) for v in opts["frame"].split(","))
+        lo.z, hi.z = z0, z1
     centre = (lo + hi) / 2
     size = hi - lo
     # Floor.
     K.BIG_TEXTURES = True
-    fl = K.Part().box((size.x + 6, 0.02, size.y + 6), (0, -0.01, 0), K.pal("floorboards"), bevel=0)
+    fl = K.Part().box((size.x * 2 + 6, 0.02, size.y + 12), (0, -0.01, 0), K.pal("floorboards"), bevel=0)
     fo = fl.make("PreviewFloor")
-    fo.location = (centre.x, centre.y, lo.z)
-    wall = K.Part().box((size.x + 6, size.z * 2 + 2, 0.02), (0, 0, 0), K.pal("wallpaper"), bevel=0)
+    fo.location = (centre.x, centre.y, floor_z)
+    # A plain backdrop: the models are the subject (and the sheets stay small).
+    backdrop = K.material("preview_backdrop", tint=(0.05, 0.05, 0.045), rough=0.9)
+    wall = K.Part().box((size.x * 2 + 6, size.x + size.z * 2 + 2, 0.02), (0, 0, 0), backdrop, bevel=0)
     wo = wall.make("PreviewWall")
-    wo.location = (centre.x, hi.y + 1.2, lo.z)
+    wo.location = (centre.x, hi.y + 1.2, floor_z)
     # Camera framing the row from the front (Blender -y), a little above.
     w, h = (int(v) for v in opts["size"].split("x"))
     cam = bpy.data.objects.new("Cam", bpy.data.cameras.new("Cam"))
@@ -138,20 +147,7 @@ def main():
     world.node_tree.nodes["Background"].inputs[0].default_value = (0.02, 0.02, 0.025, 1)
     world.node_tree.nodes["Background"].inputs[1].default_value = 0.6
     sc.world = world
-    sc.render.engine = "BLENDER_EEVEE"
-    ee = sc.eevee
-    ee.taa_render_samples = 16
-    ee.use_gtao = True
-    ee.use_soft_shadows = True
-    ee.shadow_cube_size = "1024"
-    sc.view_settings.view_transform = "Filmic"
-    sc.view_settings.look = "Medium High Contrast"
-    sc.render.resolution_x, sc.render.resolution_y = w, h
-    sc.render.image_settings.file_format = "PNG"
-    sc.render.image_settings.color_mode = "RGB"
-    sc.render.image_settings.compression = 90
-    sc.render.filepath = out
-    bpy.ops.render.render(write_still=True)
+    K.render(out, (w, h))
 
 
 main()

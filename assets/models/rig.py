@@ -5,7 +5,8 @@ A character is built from mesh pieces (zkit Parts or skin-modifier limbs),
 each bound to a short list of the bones it may follow; weights fall off with
 the distance to those bones' segments, at most four per vertex. Clips are
 written as poses at key times: per bone a list of (axis, degrees) turns about
-game axes as the bone lies at rest, plus an offset of the root bone.
+game axes as the bone lies at rest, plus an offset of the root bone; ("scale", (x, y, z)) in a bone's list
+scales it (and its children) in the bone's own axes.
 
 Axis sense (right-handed, game space): +x is the character's left, +z its
 front. A positive turn about x swings a hanging limb backward, tips an
@@ -25,6 +26,10 @@ FPS = 30
 class Rig:
     def __init__(self, name, bones):
         """bones: (name, parent or None, head, tail) in game coordinates."""
+        # Clip keys are in seconds: the exporter turns frames into seconds at
+        # the scene's rate, so the scene runs at FPS and clips start at frame 0.
+        bpy.context.scene.render.fps = FPS
+        bpy.context.scene.render.fps_base = 1.0
         self.arm = bpy.data.armatures.new(name + "Skeleton")
         self.ob = bpy.data.objects.new(name, self.arm)
         bpy.context.scene.collection.objects.link(self.ob)
@@ -99,6 +104,8 @@ class Rig:
     def _quat(self, bone, turns):
         q = Quaternion()
         for axis, deg in turns:
+            if axis == "scale":
+                continue
             q = Quaternion(gv(axis), math.radians(deg)) @ q
         r = self.rest[bone]
         return (r.inverted() @ q.to_matrix() @ r).to_quaternion()
@@ -109,11 +116,16 @@ class Rig:
         act = bpy.data.actions.new(name)
         ad.action = act
         for t, pose, off in keys:
-            f = 1 + round(t * FPS)
+            f = round(t * FPS)
             for pb in self.ob.pose.bones:
                 pb.rotation_mode = "QUATERNION"
-                pb.rotation_quaternion = self._quat(pb.name, pose.get(pb.name, []))
+                turns = pose.get(pb.name, [])
+                pb.rotation_quaternion = self._quat(pb.name, turns)
                 pb.keyframe_insert("rotation_quaternion", frame=f, group=pb.name)
+                # ("scale", (x, y, z)) in a bone's list scales it in its own
+                # axes (y along the bone, z to the front at rest); children follow.
+                pb.scale = next((Vector(v) for a, v in turns if a == "scale"), Vector((1, 1, 1)))
+                pb.keyframe_insert("scale", frame=f, group=pb.name)
                 if pb.name == root:
                     pb.location = self.rest[root].inverted() @ gv(off or (0, 0, 0))
                     pb.keyframe_insert("location", frame=f, group=pb.name)
@@ -122,12 +134,13 @@ class Rig:
                 kp.interpolation = "BEZIER"
         tr = ad.nla_tracks.new()
         tr.name = name
-        st = tr.strips.new(name, 1, act)
+        st = tr.strips.new(name, 0, act)
         st.name = name
         ad.action = None
         for pb in self.ob.pose.bones:
             pb.rotation_quaternion = Quaternion()
             pb.location = Vector()
+            pb.scale = Vector((1, 1, 1))
         return act
 
 

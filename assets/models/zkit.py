@@ -335,6 +335,25 @@ def node(name, loc=(0, 0, 0), rot=None, parent=None):
     return place(ob, loc, rot, parent)
 
 
+def render(out, size, samples=16):
+    """Renders the scene's camera with Eevee into a PNG (the preview sheets)."""
+    sc = bpy.context.scene
+    sc.render.engine = "BLENDER_EEVEE"
+    ee = sc.eevee
+    ee.taa_render_samples = samples
+    ee.use_gtao = True
+    ee.use_soft_shadows = True
+    ee.shadow_cube_size = "1024"
+    sc.view_settings.view_transform = "Filmic"
+    sc.view_settings.look = "Medium High Contrast"
+    sc.render.resolution_x, sc.render.resolution_y = size
+    sc.render.image_settings.file_format = "PNG"
+    sc.render.image_settings.color_mode = "RGB"
+    sc.render.image_settings.compression = 90
+    sc.render.filepath = out
+    bpy.ops.render.render(write_still=True)
+
+
 def tris(ob):
     return sum(len(p.vertices) - 2 for p in ob.data.polygons) if ob.type == "MESH" else 0
 
