@@ -48,6 +48,13 @@ struct Seqs : Component {
     Ref<GameObject> none;
     none->setName("x");
   }
+  // Waits whose float lengths are a hair over their decimal values.
+  Seq Chain() {
+    for (float w : {3.45f, 0.3f, 1.45f, 4.1f, 1.0f, 1.15f, 1.3f}) {
+      co_await waitSeconds(w);
+      ++ticks;
+    }
+  }
   void Count() { ++calls; }
   void TakeFloat(float f) { lastArg = f; }
 };
@@ -78,6 +85,19 @@ TEST_F(Sequences, StartsAtOnceAndResumesAfterGameTime) {
   w.seconds(0.1);
   EXPECT_EQ(s->steps, (std::vector<std::string>{"t0", "t1"}));
   EXPECT_EQ(w->scheduler().sequenceCount(), 0u);
+}
+
+TEST_F(Sequences, EachWaitEndsOnTheFrameItsTimeIsUp) {
+  w.frames(1);
+  s->startSequence(s->Chain(), "Chain");
+  const uint64_t start = w->time().frameCount();
+  const int ends[] = {207, 225, 312, 558, 618, 687, 765};  // 3.45 s, 3.75 s, ... 12.75 s at 60 frames a second
+  for (int k = 0; k < 7; ++k) {
+    while (w->time().frameCount() < start + static_cast<uint64_t>(ends[k]) - 1) w.frames(1);
+    EXPECT_EQ(s->ticks, k) << "not before frame " << ends[k];
+    w.frames(1);
+    EXPECT_EQ(s->ticks, k + 1) << "on frame " << ends[k];
+  }
 }
 
 TEST_F(Sequences, TimeScaleZeroPausesTimedWaitsNotFrameWaits) {
@@ -153,9 +173,11 @@ TEST_F(Sequences, DelayedAndRepeatingCalls) {
   EXPECT_EQ(s->calls, 1);
   s->invokeRepeating(Name("Count"), 1.0f, 0.25f);
   EXPECT_TRUE(s->isInvoking(Name("Count")));
-  w.seconds(1.0);  // first at 1.0 s after the request
+  w.seconds(0.95);  // first at 1.0 s after the request
   EXPECT_EQ(s->calls, 1);
-  w.seconds(0.55);  // then every 0.25 s: at 1.0, 1.25, 1.5
+  w.seconds(0.05);
+  EXPECT_EQ(s->calls, 2) << "on the frame that ends the second";
+  w.seconds(0.55);  // then every 0.25 s: at 1.25, 1.5
   EXPECT_EQ(s->calls, 4);
   s->cancelInvoke(Name("Count"));
   EXPECT_FALSE(s->isInvoking(Name("Count")));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -36,13 +37,15 @@ struct Recorded {
   std::string ev;
   nlohmann::ordered_json fields;
   double gameTime;
+  uint64_t frame = 0;  // the frame it was made in
 };
 
 class RecordingTrace : public TraceSink {
  public:
   explicit RecordingTrace(const World* w = nullptr) : world(w) {}
   void event(std::string_view ev, nlohmann::ordered_json fields) override {
-    events.push_back(Recorded{std::string(ev), std::move(fields), world ? world->time().timeD() : 0.0});
+    events.push_back(Recorded{std::string(ev), std::move(fields), world ? world->time().timeD() : 0.0,
+                              world ? world->time().frameCount() : 0});
   }
   // Game times of the one-shots played on the source at `path`.
   std::vector<double> oneShots(const std::string& path) const {
@@ -93,8 +96,10 @@ class PlayerRig {
  public:
   static constexpr double kFrame = 1.0 / 60.0;
 
-  // `assets`: another asset folder (the game's own, for its scenes); the fixtures' when empty.
-  explicit PlayerRig(const std::string& scene = "PlayerRoom", std::string dataDir = "", const std::string& assets = "")
+  // `assets`: another asset folder (the game's own, for its scenes); the
+  // fixtures' when empty. `before` runs on the world just before the scene loads.
+  explicit PlayerRig(const std::string& scene = "PlayerRoom", std::string dataDir = "", const std::string& assets = "",
+                     const std::function<void(World&)>& before = {})
       : trace() {
     registerEngineClasses(registry);
     registerGameClasses(registry);
@@ -108,6 +113,7 @@ class PlayerRig {
     installEngineSystems(*world, true);
     trace.world = world.get();
     world->setTrace(&trace);
+    if (before) before(*world);
     std::string err;
     if (!world->loadSceneNow(scene, err)) ADD_FAILURE() << err;
     bind();

@@ -9,6 +9,14 @@
 
 namespace zirna {
 
+namespace {
+// A wait is due once the clock is within this of its end: waits are given
+// in float seconds (0.3 is a hair over 0.3) and frame times are sums of
+// frame lengths, so a wait that ends on a frame's time would otherwise slip
+// to the next frame now and then. Far below a frame at any frame rate.
+constexpr double kDueSlack = 1e-5;
+}  // namespace
+
 // --- awaitables -----------------------------------------------------------
 
 std::coroutine_handle<> Seq::FinalAwaiter::await_suspend(Handle h) noexcept {
@@ -172,7 +180,7 @@ void Scheduler::resumeFrame() {
   // during this phase wait at least until the next frame.
   const double t = now();
   const uint64_t phaseStart = serial_;
-  while (!heap_.empty() && heap_.front().time <= t) {
+  while (!heap_.empty() && heap_.front().time <= t + kDueSlack) {
     std::pop_heap(heap_.begin(), heap_.end(), EntryLater{});
     Entry e = heap_.back();
     heap_.pop_back();
