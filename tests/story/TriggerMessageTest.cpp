@@ -16,6 +16,10 @@ struct Script : Component {
   std::vector<std::string> got;
   void Bells() { got.push_back("Bells"); }
   void Quiet() { got.push_back("Quiet"); }
+  Seq Later() {
+    co_await waitSeconds(0.5f);
+    got.push_back("Later");
+  }
 };
 
 class Volumes : public ::testing::Test {
@@ -23,10 +27,11 @@ class Volumes : public ::testing::Test {
   Volumes() : w([](ClassRegistry& r) {
       registerPhysicsClasses(r);
       TriggerMessage::registerClass(r);
-      r.add<Script>("Script").op<&Script::Bells>("Bells").op<&Script::Quiet>("Quiet");
+      r.add<Script>("Script").op<&Script::Bells>("Bells").op<&Script::Quiet>("Quiet").op<&Script::Later>("Later");
     }) {
     w->addSystem(std::make_unique<PhysicsWorld>(*w));
     script = w->createObject("Manager")->addComponent<Script>();
+    other = w->createObject("Other")->addComponent<Script>();
     walker = w->createObject("Walker");
     walker->setTag(Name("Player"));
     walker->transform().setPosition({0, 0, -10});
@@ -51,6 +56,7 @@ class Volumes : public ::testing::Test {
   }
   test::TestWorld w;
   Script* script;
+  Script* other;
   GameObject* walker;
 };
 
@@ -80,6 +86,68 @@ TEST_F(Volumes, LeaveMessageTagFilterAndDestroy) {
   walker->setTag(Name("Untagged"));
   moveTo({0, 0, 0});
   EXPECT_EQ(script->got.size(), 3u) << "only the tag counts";
+}
+
+// One volume per row, walked into and out of once by the player (or by
+// an object of another tag).
+TEST_F(Volumes, WhatAVolumeSendsAndToWhom) {
+  struct Row {
+    const char* what;
+    const char* tag;         // the volume's TagName ("" keeps the default "Player")
+    const char* walkerTag;
+    const char* leave;
+    bool destroy;
+    bool noExitInScene;      // NoExitMSG already set in the scene
+    bool otherTarget;        // GO set to "Other" in the scene
+    std::vector<std::string> toManager, toOther;
+    bool removed;
+  };
+  const Row rows[] = {
+      {"enter and leave", "", "Player", "Quiet", false, false, false, {"Bells", "Quiet"}, {}, false},
+      {"another tag passes", "", "Item", "Quiet", false, false, false, {}, {}, false},
+      {"its own tag counts", "Item", "Item", "Quiet", false, false, false, {"Bells", "Quiet"}, {}, false},
+      {"empty leave message", "", "Player", "", false, false, false, {"Bells"}, {}, false},
+      {"destroy: once, no leave", "", "Player", "Quiet", true, false, false, {"Bells"}, {}, true},
+      {"the scene's no-exit stays", "", "Player", "Quiet", false, true, false, {"Bells"}, {}, false},
+      {"a set target is kept", "", "Player", "Quiet", false, false, true, {}, {"Bells", "Quiet"}, false},
+  };
+  float x = 0.0f;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    script->got.clear();
+    other->got.clear();
+    x += 10.0f;
+    TriggerMessage* t = volume(r.what, {x, 0, 0}, "Bells", r.leave, r.destroy);
+    if (*r.tag) t->TagName = r.tag;
+    t->NoExitMSG = r.noExitInScene;
+    if (r.otherTarget) t->GO = Ref<GameObject>(&other->gameObject());
+    Ref<GameObject> vol(&t->gameObject());
+    w.frames(1);
+    EXPECT_EQ(t->GO.get(), r.otherTarget ? &other->gameObject() : &script->gameObject());
+    walker->setTag(Name(r.walkerTag));
+    moveTo({x, 0, 0});
+    moveTo({x, 0, -10});
+    moveTo({x, 0, 0});  // and in again
+    moveTo({x, 0, -10});
+    std::vector<std::string> twice = r.toManager, twiceOther = r.toOther;
+    if (!r.destroy) {
+      twice.insert(twice.end(), r.toManager.begin(), r.toManager.end());
+      twiceOther.insert(twiceOther.end(), r.toOther.begin(), r.toOther.end());
+    }
+    EXPECT_EQ(script->got, twice);
+    EXPECT_EQ(other->got, twiceOther);
+    EXPECT_EQ(!vol, r.removed);
+  }
+  EXPECT_TRUE(w.errors.empty()) << w.errors.front();
+}
+
+TEST_F(Volumes, AMessageThatIsASequenceStartsIt) {
+  volume("A", {0, 0, 0}, "Later");
+  w.frames(1);
+  moveTo({0, 0, 0});
+  EXPECT_TRUE(script->got.empty());
+  w.seconds(0.6);
+  EXPECT_EQ(script->got, std::vector<std::string>{"Later"});
 }
 
 TEST_F(Volumes, AnOperationNobodyHasIsTheEnginesOneErrorLine) {
