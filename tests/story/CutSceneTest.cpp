@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/Animator.h"
+#include "platform/scene/TimedMessage.h"
 #include "story/StoryRig.h"
 
 namespace zirna::test {
@@ -70,6 +71,25 @@ TEST(CutScene, APauseHoldsIt) {
   for (const Recorded* e : rig.events("anim", "Skit/Door"))
     if (e->fields["name"] == "open") openFrame = e->frame;
   EXPECT_EQ(openFrame, 1u + 618u + 120u) << "two seconds later on the clock";
+}
+
+// The hand-over as a level wires it: a timed message on "Skit" sends
+// "StartNight" to the level script as the cut-scene ends; nightfall then
+// removes "Skit" a second later.
+TEST(CutScene, HandsOverToNightfallAtItsEnd) {
+  StoryRig rig;
+  auto* handover = rig.obj("Skit")->addComponent<TimedMessage>();
+  handover->target = rig.obj("Manager");
+  handover->message = "StartNight";
+  handover->delay = 12.75f;
+  rig.seconds(12.7);
+  EXPECT_FALSE(rig.one->startedNight);
+  rig.seconds(0.1);
+  EXPECT_TRUE(rig.one->startedNight);
+  EXPECT_NEAR(rig.firstAt("audio", "Manager", "clip", "theme.ogg") - kStart, 12.75, 1e-6);
+  rig.seconds(1.0);
+  EXPECT_EQ(rig.obj("Skit"), nullptr);
+  EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
 }
 
 }  // namespace

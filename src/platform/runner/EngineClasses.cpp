@@ -17,6 +17,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/SceneSwitch.h"
 #include "platform/services/AdCard.h"
+#include "platform/scene/TimedMessage.h"
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/UiSystem.h"
 
@@ -32,6 +33,7 @@ void registerEngineClasses(ClassRegistry& registry) {
   registerRenderClasses(registry);
   SceneSwitch::registerClass(registry);
   AdCard::registerClass(registry);
+  TimedMessage::registerClass(registry);
 }
 
 void installEngineSystems(World& world, bool headless) {
