@@ -8,6 +8,8 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/core/JsonReader.h"
+
 namespace zirna::services {
 
 namespace {
@@ -15,24 +17,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 bool readJsonFile(const std::string& path, Json& out, std::string& err) {
-  std::ifstream in(path);
-  if (!in) {
-    err = path + ": cannot open the file";
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (ss.str().size() > 1024 * 1024) {
-    err = path + ": larger than 1 MB";
-    return false;
-  }
-  try {
-    out = Json::parse(ss.str());
-  } catch (const Json::exception& e) {
-    err = path + ": " + e.what();
-    return false;
-  }
-  return true;
+  return JsonReader::readFile(path, out, err, JsonLimits{64, 1024 * 1024});
 }
 
 // One zone's answer: {"fill", "seconds", "title", "text", "reward": {"amount", "success", "name", "zone"}}.

@@ -1,5 +1,6 @@
 #include "platform/net/RemoteSettings.h"
 
+#include "platform/core/JsonReader.h"
 #include "platform/core/World.h"
 #include "platform/net/HttpClient.h"
 
@@ -25,17 +26,9 @@ bool RemoteSettings::getBool(const std::string& key, bool def) const {
 }
 
 bool RemoteSettings::parse(const std::string& body, std::map<std::string, bool>& out, std::string& err) {
-  nlohmann::json j;
-  try {
-    // An object of booleans is one level deep; anything deeper is refused while reading.
-    j = nlohmann::json::parse(body, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-      if (depth > 2) throw std::runtime_error("nested deeper than an object of booleans");
-      return true;
-    });
-  } catch (const std::exception& e) {
-    err = std::string("not JSON (") + e.what() + ")";
-    return false;
-  }
+  // An object of booleans is one level deep.
+  nlohmann::ordered_json j;
+  if (!JsonReader::parse(body, "the answer", j, err, JsonLimits{2, kMaxBody})) return false;
   if (!j.is_object()) {
     err = "expected a JSON object of booleans";
     return false;

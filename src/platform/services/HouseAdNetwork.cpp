@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/JsonReader.h"
 #include "platform/core/World.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/AdPresenter.h"
@@ -23,12 +24,11 @@ const char* orientationName(AdOrientation o) {
 
 // A server answer as JSON, or null when it is not.
 Json answer(const HttpResponse& r) {
-  if (r.status != 200) return nullptr;
-  try {
-    return Json::parse(r.body);
-  } catch (const Json::exception&) {
-    return nullptr;
-  }
+  Json j;
+  std::string what;
+  size_t at = 0;
+  if (r.status != 200 || !JsonReader::parse(r.body, j, what, at, JsonLimits{8, 16 * 1024})) return nullptr;
+  return j;
 }
 
 bool text(const Json& j, const char* k, size_t max) {

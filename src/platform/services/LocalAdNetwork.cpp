@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/core/JsonReader.h"
 #include "platform/core/World.h"
 #include "platform/scene/AssetLibrary.h"
 #include "platform/services/AdPresenter.h"
@@ -41,14 +42,11 @@ LocalAdNetwork::LocalAdNetwork(World& world) : world_(world) {
 
 void LocalAdNetwork::load() {
   const std::string path = world_.assets().root() + "/ads/local.json";
-  std::ifstream in(path);
-  if (!in) return;  // the built-in cards
+  if (!std::ifstream(path)) return;  // the built-in cards
   Json j;
   std::string err;
-  try {
-    j = Json::parse(in);
-  } catch (const Json::exception& e) {
-    world_.logError(path + ": " + e.what());
+  if (!JsonReader::readFile(path, j, err, JsonLimits{8, 64 * 1024})) {
+    world_.logError(err);
     return;
   }
   AdInfo s = splash_, i = interstitial_;
