@@ -3,6 +3,7 @@
 #include "boot/ServicesKit.h"
 #include "platform/net/RemoteSettings.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/services/AppServices.h"
 #include "platform/ui/UiImage.h"
 
 namespace zirna::test {
@@ -170,6 +171,11 @@ TEST(Boot, FirstStartAsksLaterStartsDoNot) {
     EXPECT_GT(b.fills.back(), 0.0f);
     EXPECT_TRUE(b.yellowing);
     EXPECT_NE(run.world().findObject("AUDCLIPS(Clone)"), nullptr);
+    // The bank made in the boot scene keeps the screen to landscape.
+    auto* app = run.world().service<AppServices>();
+    EXPECT_FALSE(app->autorotate(ScreenOrientation::Portrait));
+    EXPECT_FALSE(app->autorotate(ScreenOrientation::PortraitUpsideDown));
+    EXPECT_EQ(app->targetFrameRate(), 60);
     EXPECT_EQ(run.world().service<PrefsStore>()->getString("gdpr"), "0");
     // At the start, then after the answer.
     EXPECT_EQ(run.ads("configure").size(), 2u);
