@@ -140,7 +140,7 @@ def zirna():
     dark = K.material("cavity", tint=(0.04, 0.02, 0.02), rough=0.9)
     eye = K.material("eye_glow", tint=(0.95, 0.9, 0.6), rough=0.2, emit=(0.6, 0.5, 0.18))
     teeth = K.material("teeth", tint=(0.72, 0.64, 0.42), rough=0.4)
-    hair = K.material("hair_grey", tint=(0.22, 0.22, 0.21), rough=0.7)
+    hair = K.material("hair_grey", tint=(0.12, 0.12, 0.115), rough=0.9)
     stocking = K.material("stocking", tex="fabric", tint=(0.1, 0.09, 0.09))
     shoe = K.material("shoe", tint=(0.05, 0.04, 0.04), rough=0.5)
     apron = K.material("apron", tex="fabric", tint=(0.2, 0.17, 0.13))

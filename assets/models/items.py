@@ -75,8 +75,8 @@ def teddy():
     """teddy: a worn bear sitting, 0.32 x 0.6 x 0.26 (body centred at the
     origin, head at 0.26): one button eye, the other a loose thread."""
     root = node("Teddy")
-    fur = K.material("teddy_fur", tex="fabric", tint=(0.5, 0.34, 0.21))
-    pale = K.material("teddy_pale", tex="fabric", tint=(0.8, 0.68, 0.52))
+    fur = K.material("teddy_fur", tex="fabric", tint=(0.3, 0.19, 0.11))
+    pale = K.material("teddy_pale", tex="fabric", tint=(0.5, 0.41, 0.3))
     black = pal("black")
     p = Part()
     p.sphere((0.15, 0.17, 0.12), (0, 0, 0), fur, seg=14, rings=10)
