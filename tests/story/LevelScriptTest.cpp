@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "enemies/FollowLook.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -124,6 +125,28 @@ TEST(LevelScript, TheFloorBreaksOncePiecesFallThroughThePlayerButTheFirstPushes)
     EXPECT_EQ(shots[1]->fields["clip"], "break_floor.ogg");
     EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
   }
+}
+
+TEST(LevelScript, ABellRestartsWhileSwingingAndTheLaughIsTheBanksFifthClip) {
+  StoryRig rig;
+  rig.frames(1);
+  rig.message("Bell1");
+  rig.seconds(1.0);
+  Animator& bell = *rig.one->bell1;
+  ASSERT_TRUE(bell.isInState(Name("bell_swing")));
+  const float swung = bell.normalizedTime();
+  EXPECT_GT(swung, 0.2f);
+  rig.message("Bell1");
+  rig.frames(1);
+  EXPECT_LT(bell.normalizedTime(), swung / 4) << "the swing starts over";
+  int plays = 0;
+  for (const Recorded* e : rig.events("audio", "Bell1")) plays += e->fields["op"] == "play";
+  EXPECT_EQ(plays, 2) << "and so does the ringing";
+  EXPECT_TRUE(rig.events("anim", "Bell2").empty());
+  rig.message("Laugh");
+  ASSERT_FALSE(rig.events("audio", "SFX").empty());
+  EXPECT_EQ(rig.events("audio", "SFX").back()->fields["clip"], "laugh.ogg");
+  EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
 }
 
 TEST(LevelScript, TheNightEventButtonWorksOnce) {
