@@ -26,7 +26,7 @@ TEST(AnimFile, BadControllerGivesOneErrorLineAndTheObjectStaysStill) {
   EXPECT_LT(test::angleTo(a->transform(), {0, 30, 0}), 1e-3f);
   ASSERT_EQ(w.errors.size(), 1u) << "one line for the file, however many objects use it";
   EXPECT_EQ(w.errors[0], std::string(ZIRNA_TEST_DIR) +
-                             "/fixtures/anim/bad_controller.json: /states/1/speed: expected a speed (a number)");
+                             "/fixtures/anim/bad_controller.json: /states/1/speed: expected a speed (a number from -100 to 100)");
 }
 
 TEST(AnimFile, EachProblemNamesFilePointerAndExpectation) {

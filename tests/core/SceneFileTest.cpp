@@ -69,7 +69,7 @@ std::string writeScene(const std::string& dir, const std::string& body) {
 
 TEST(SceneFile, BadFilesGetOneLineWithFileAndPointer) {
   struct Case {
-    const char* body;
+    std::string body;
     const char* expect;  // part of the message after the file name
   };
   const Case cases[] = {
@@ -89,18 +89,42 @@ TEST(SceneFile, BadFilesGetOneLineWithFileAndPointer) {
        "takes a float argument"},
       {"{\"objects\": [\n  {\"name\": \"A\",}\n]}", "Bad.json:2:"},
       {R"({"objs": []})", "/objs: unknown key"},
+      {R"({"format": "zirna-scene/2", "objects": []})", "/format: expected \"zirna-scene/1\""},
+      {R"({"name": 5, "objects": []})", "/name: expected the scene's name (text)"},
+      {R"({"objects": [{"name": "A", "layer": 5}]})", ""},
+      {R"({"objects": [{"name": "A", "layer": 32}]})", "/objects/0/layer: expected a layer name or a number from 0 to 31"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "fields": {"value": 4294967297}}]}]})",
+       "/objects/0/components/0/fields/value: expected int (a whole number from -2147483648 to 2147483647)"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "fields": {"speed": 1e39}}]}]})",
+       "/objects/0/components/0/fields/speed: expected float (a finite number within float range)"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "fields": {"speed": 1e400}}]}]})",
+       "Bad.json:1:82: number overflow parsing '1e400'"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "fields": {"peer": {"object": "A", "class": "X"}}}]}]})",
+       "/objects/0/components/0/fields/peer: /class: unknown key (expected object)"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "fields": {"onPress": [{"target": "A", "component": "Linker", "op": "Press", "args": 1}]}}]}]})",
+       "/objects/0/components/0/fields/onPress: [0]/args: unknown key (expected target, component, op, arg)"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "fields": {"onPress": [{"target": "A", "component": "Linker", "op": "Set", "arg": {"float": 1e39}}]}}]}]})",
+       "/objects/0/components/0/fields/onPress: [0]/arg: expected"},
+      {R"({"objects": [{"template": "Rig", "set": [{"path": 5, "component": "Linker", "fields": {}}]}]})",
+       "/objects/0/set/0/path: expected a path inside this object (text)"},
+      {R"({"objects": [{"template": "Rig", "set": [{"path": "", "component": "Linker", "fields": {}, "field": 1}]}]})",
+       "/objects/0/set/0/field: unknown key (expected path, component, fields)"},
+      {"{\"objects\": " + std::string(100000, '[') + std::string(100000, ']') + "}", "Bad.json:1:268: nested deeper than 256 levels"},
   };
   std::string dir = ::testing::TempDir() + "/scenefile";
+  std::filesystem::create_directories(dir + "/templates");
+  std::filesystem::copy_file(ZIRNA_TEST_DIR "/fixtures/templates/Rig.json", dir + "/templates/Rig.json",
+                             std::filesystem::copy_options::overwrite_existing);
   for (const Case& c : cases) {
     writeScene(dir, c.body);
     test::TestWorld w(reg, dir);
     std::string err;
     bool ok = w->loadSceneNow("Bad", err);
     if (!*c.expect) {
-      EXPECT_TRUE(ok) << c.body << "\n" << err;
+      EXPECT_TRUE(ok) << c.body.substr(0, 200) << "\n" << err;
       continue;
     }
-    EXPECT_FALSE(ok) << c.body;
+    EXPECT_FALSE(ok) << c.body.substr(0, 200);
     EXPECT_NE(err.find("Bad.json"), std::string::npos) << err;
     EXPECT_NE(err.find(c.expect), std::string::npos) << "got: " << err << "\nwanted: " << c.expect;
     EXPECT_EQ(err.find('\n'), std::string::npos) << "one line";
@@ -164,6 +188,27 @@ TEST(SceneFile, TemplatesBuildWithOverridesAndLoadAsynchronously) {
   EXPECT_EQ(inst->name(), "Rig(Clone)");
   EXPECT_EQ(inst->getComponent<Linker>()->other.get(), inst->find("Hand"));
   EXPECT_EQ(w->findObject("Rig(Clone)"), inst);
+}
+
+}  // namespace
+
+namespace {
+
+// Eight templates, each copying the next ten times, would make 10^8 objects.
+TEST(SceneFile, TemplateFanOutStopsAtTheObjectLimit) {
+  std::string dir = writeScene(::testing::TempDir() + "/scenefanout", R"({"objects": [{"template": "T0"}]})");
+  std::filesystem::create_directories(dir + "/templates");
+  for (int i = 0; i < 8; ++i) {
+    std::string kids;
+    for (int k = 0; k < 10 && i < 7; ++k) kids += std::string(k ? ", " : "") + "{\"template\": \"T" + std::to_string(i + 1) + "\"}";
+    std::ofstream(dir + "/templates/T" + std::to_string(i) + ".json")
+        << R"({"object": {"name": "N", "children": [)" << kids << "]}}";
+  }
+  test::TestWorld w(reg, dir);
+  std::string err;
+  EXPECT_FALSE(w->loadSceneNow("Bad", err));
+  EXPECT_NE(err.find(".json: /object/children/7: more than 100000 objects in one load"), std::string::npos) << err;
+  EXPECT_EQ(w->objectCount(), 0u);
 }
 
 }  // namespace

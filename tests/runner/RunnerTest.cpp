@@ -82,6 +82,16 @@ TEST(Runner, BadInputGetsOneLineAndStatusTwo) {
   std::ofstream(dir / "over.jsonl") << "{\"do\": \"wait\", \"seconds\": 1}\n{\"do\": \"wait\", \"seconds\": 1e400}\n";
   std::ofstream(dir / "over.json") << "{\"a\": 1e400}";
   fs::create_directories(dir / "folder.jsonl");
+  // Numbers a script hands to physics and the camera: refused where they stand.
+  const char* far[] = {
+      R"({"do": "teleport", "position": [1e30, 1e30, 1e30]})",
+      R"({"do": "teleport", "path": "Crate", "offset": [0, 100001, 0]})",
+      R"({"do": "axis", "axis": "Vertical", "value": 1e39})",
+      R"({"do": "axis", "axis": "Mouse X", "value": 1e308})",
+      R"({"do": "axis", "axis": "Mouse Y", "value": -1001})",
+      R"({"do": "call", "path": "Crate", "component": "BoxCollider", "op": "X", "arg": 4294967297})",
+  };
+  for (size_t i = 0; i < std::size(far); ++i) std::ofstream(dir / ("far" + std::to_string(i) + ".jsonl")) << "\n" << far[i] << "\n";
   struct Case {
     std::string args;
     std::string expect;
@@ -98,11 +108,29 @@ TEST(Runner, BadInputGetsOneLineAndStatusTwo) {
       {"--scene Room --script folder.jsonl", "folder.jsonl: is a folder, not a file"},
       {"--scene Room --script /dev/zero", "/dev/zero: not a regular file"},
       {"--scene Room --config over.json", "over.json:1:7: number overflow parsing '1e400'"},
+      {"--scene Room --script far0.jsonl", "far0.jsonl:2: \"position\": expected [x, y, z] (each within ±100000)"},
+      {"--scene Room --script far1.jsonl", "far1.jsonl:2: \"offset\": expected [x, y, z] (each within ±100000)"},
+      {"--scene Room --script far2.jsonl", "far2.jsonl:2: \"value\": expected number (within float range)"},
+      {"--scene Room --script far3.jsonl", "far3.jsonl:2: \"value\": expected number (within float range)"},
+      {"--scene Room --script far4.jsonl", "far4.jsonl:2: \"value\": expected a number from -1000 to 1000 for a mouse axis"},
+      {"--scene Room --script far5.jsonl", "far5.jsonl:2: \"arg\": expected a number that fits an int"},
+      {"--scene Room --seconds nan", "--seconds: expected a number from 0 to 1e9, got 'nan'"},
+      {"--scene Room --seconds inf", "--seconds: expected a number from 0 to 1e9, got 'inf'"},
+      {"--scene Room --seconds 1e300", "--seconds: expected a number from 0 to 1e9"},
+      {"--scene Room --size 100x100junk", "--size: expected WIDTHxHEIGHT, got '100x100junk'"},
+      {"--scene Room --size 100x4294967396", "--size: expected WIDTHxHEIGHT"},
+      {"--scene Room --frames 1 --dump /dev/full", "/dev/full: cannot write the dump (No space left on device)"},
+      {"--scene Room --frames 1 --trace /dev/full", "/dev/full: cannot write the trace (No space left on device)"},
   };
   for (const Case& c : cases) {
     Result r = run(c.args, dir);
     EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
     EXPECT_NE(r.out.find(c.expect), std::string::npos) << c.args << "\n" << r.out;
+    // One line, and the usage after a bad option.
+    std::istringstream text(r.out);
+    int said = 0;
+    for (std::string l; std::getline(text, l);) said += l.rfind("usage:", 0) != 0 && l.rfind("  ", 0) != 0;
+    EXPECT_EQ(said, 1) << r.out;
   }
 }
 

@@ -344,7 +344,10 @@ void readState(AnimController& c, const Json& j, const std::string& ptr, const A
       bad(cp, "expected a clip name or a clip object");
     }
   }
-  if (const Json* sp = optional(j, "speed")) s.speed = number(*sp, at(ptr, "speed"), "a speed (a number)");
+  if (const Json* sp = optional(j, "speed")) {
+    s.speed = number(*sp, at(ptr, "speed"), "a speed (a number from -100 to 100)");
+    if (std::fabs(s.speed) > 100.0f) bad(at(ptr, "speed"), "expected a speed (a number from -100 to 100)");
+  }
   s.loop = s.clip ? s.clip->loop : false;
   if (const Json* l = optional(j, "loop")) s.loop = boolean(*l, at(ptr, "loop"));
   c.states.push_back(std::move(s));

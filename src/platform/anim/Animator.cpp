@@ -1,6 +1,7 @@
 #include "platform/anim/Animator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/anim/AnimSounds.h"
 #include "platform/anim/AnimSystem.h"
@@ -187,7 +188,7 @@ bool Animator::getTrigger(Name p) const {
 bool Animator::hasParameter(Name p) const { return ensureLoaded() && ctrl_->findParam(p) >= 0; }
 
 void Animator::setSpeed(float s) {
-  if (s == speed_) return;
+  if (s == speed_ || !std::isfinite(s)) return;
   speed_ = s;
   settled_ = false;
   trace("speed", "speed", traceNumber(s));
@@ -301,6 +302,7 @@ void Animator::advance(float dt) {
     fresh_ = false;
   else
     time_ += static_cast<double>(dt) * speed_ * s->speed;
+  if (!std::isfinite(time_)) time_ = 0.0;
   sounds();  // the state's own, up to now
 
   if (checkNow_ || s->hasExitTimes) {
@@ -341,6 +343,7 @@ void Animator::registerClass(ClassRegistry& r) {
             a.speed_ = v;
             a.settled_ = false;
           })
+      .range(-100, 100)
       .op<&Animator::opSetTrigger>("SetTrigger")
       .op<&Animator::opResetTrigger>("ResetTrigger")
       .op<&Animator::opPlay>("Play");

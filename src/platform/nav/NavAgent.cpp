@@ -1,7 +1,9 @@
 #include "platform/nav/NavAgent.h"
 
 #include "platform/core/World.h"
+#include "platform/core/WorldLimits.h"
 #include "platform/nav/NavWorld.h"
+#include "platform/core/WorldLimits.h"
 #include "platform/reflect/ClassRegistry.h"
 
 namespace zirna {
@@ -43,12 +45,19 @@ void NavAgent::resetPath() {
 void NavAgent::registerClass(ClassRegistry& r) {
   r.add<NavAgent>("NavAgent")
       .field("speed", &NavAgent::speed)
+      .range(0, 1e3)
       .field("acceleration", &NavAgent::acceleration)
+      .range(0, 1e4)
       .field("angularSpeed", &NavAgent::angularSpeed)
+      .range(0, 1e5)
       .field("stoppingDistance", &NavAgent::stoppingDistance)
+      .range(0, limits::kSize)
       .field("radius", &NavAgent::radius)
+      .range(0, 100)
       .field("height", &NavAgent::height)
+      .range(0, 100)
       .field("baseOffset", &NavAgent::baseOffset)
+      .range(-limits::kSize, limits::kSize)
       .field("avoidance", &NavAgent::avoidance)
       .field("isStopped", &NavAgent::isStopped)
       .field("updateRotation", &NavAgent::updateRotation)

@@ -32,6 +32,7 @@ struct BodyProxy {
   btVector3 preVelocity{0, 0, 0};  // linear velocity before the step
   bool dirty = false;              // shape to rebuild
   bool poseDirty = false;          // pose to take from the transforms
+  bool outside = false;            // out of the simulation: its object is outside the world
 };
 
 }  // namespace zirna::physics

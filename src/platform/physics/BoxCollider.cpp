@@ -4,6 +4,7 @@
 
 #include "platform/core/World.h"
 #include "platform/mesh/MeshFilter.h"
+#include "platform/core/WorldLimits.h"
 #include "platform/reflect/ClassRegistry.h"
 
 namespace zirna {
@@ -50,7 +51,8 @@ ColliderShape BoxCollider::shape(std::string*) const {
 void BoxCollider::registerClass(ClassRegistry& r) {
   r.add<BoxCollider, Collider>("BoxCollider")
       .property<Vec3>("size", [](const BoxCollider& c) { return c.size(); },
-                      [](BoxCollider& c, const Vec3& v) { c.setSize(v); });
+                      [](BoxCollider& c, const Vec3& v) { c.setSize(v); })
+      .range(0, limits::kSize);
 }
 
 }  // namespace zirna

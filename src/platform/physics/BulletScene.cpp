@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/World.h"
+#include "platform/core/WorldLimits.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RayCaster.h"
@@ -23,6 +24,16 @@ constexpr float kScaleEpsilon = 1e-5f;
 constexpr int kQuietSteps = 3;
 
 btTransform objectPose(const Transform& t) { return toBt(t.position(), t.rotation()); }
+
+// Finite and within the world's bound on every axis (false for NaN too).
+bool inside(const Vec3& v) {
+  for (int i = 0; i < 3; ++i)
+    if (!(std::fabs(v[i]) <= limits::kWorldBound)) return false;
+  return true;
+}
+bool inside(const Bounds& b) { return inside(b.min) && inside(b.max); }
+
+const char* const kOutside = "reaches outside the world (beyond 1000000 m, or not a number)";
 
 btTransform colliderPose(const Collider& c, const Vec3& center) {
   const Transform& t = c.transform();
@@ -190,6 +201,14 @@ void BulletScene::place(ColliderProxy& p) {
   p.seen = t.changeCount();
   // An object on its way out (being deactivated) waits for its disable call.
   if (!c.gameObject().activeInHierarchy()) return;
+  // The library's broadphase cannot hold what is too far or too big.
+  if (!inside(c.bounds()) || !inside(t.lossyScale())) {
+    // A moving body's own line says it for its colliders.
+    if (!p.outside && !(p.body && !p.body->kinematic)) logShapeProblem(c, kOutside);
+    p.outside = true;
+    return;
+  }
+  p.outside = false;
 
   std::string why;
   ColliderShape desc = c.shape(&why);
@@ -371,11 +390,24 @@ void BulletScene::takeBodyOut(BodyProxy& b) {
   b.compound.reset();
 }
 
+void BulletScene::takeOutside(BodyProxy& b) {
+  if (!b.outside)
+    world_.logError("Rigidbody on \"" + world_.pathOf(&b.rb->gameObject()) + "\" " + kOutside +
+                    "; it is left out of the simulation until it is back");
+  b.outside = true;
+  takeBodyOut(b);
+}
+
 void BulletScene::rebuildBody(BodyProxy& b) {
   b.dirty = false;
   if (b.kinematic) return;
   takeBodyOut(b);
   const Rigidbody& rb = *b.rb;
+  if (!inside(rb.transform().position())) {
+    takeOutside(b);
+    return;
+  }
+  b.outside = false;
   const btTransform obj = objectPose(rb.transform());
   const btTransform toObj = obj.inverse();
   btCollisionShape* shape = placeholder_.get();
@@ -627,8 +659,11 @@ void BulletScene::syncIn() {
     const uint32_t n = t.changeCount();
     if (n == p.seen) continue;
     p.seen = n;
-    if (p.mode == ColliderProxy::Mode::Parked) continue;
-    if (!sameScale(t.lossyScale(), p.scale) || findBody(*p.collider) != p.body) {
+    if (p.mode == ColliderProxy::Mode::Parked) {
+      if (p.outside) place(p);
+      continue;
+    }
+    if (!sameScale(t.lossyScale(), p.scale) || findBody(*p.collider) != p.body || !inside(p.collider->bounds())) {
       place(p);
       continue;
     }
@@ -661,6 +696,14 @@ void BulletScene::syncIn() {
         break;
     }
   }
+  // Bodies left out while outside the world come back once moved inside.
+  for (auto& owned : bodies_) {
+    BodyProxy& b = *owned;
+    const uint32_t n = b.rb->transform().changeCount();
+    if (!b.outside || n == b.seen) continue;
+    b.seen = n;
+    if (inside(b.rb->transform().position())) markDirty(b);
+  }
   flush();
 
   // Bodies moved by code, and the forces waiting for this step.
@@ -672,6 +715,11 @@ void BulletScene::syncIn() {
       continue;
     }
     const uint32_t n = rb.transform().changeCount();
+    if ((n != b.seen || b.poseDirty) && !inside(rb.transform().position())) {
+      b.seen = n;
+      takeOutside(b);
+      continue;
+    }
     if (n != b.seen || b.poseDirty) {
       b.seen = n;
       b.poseDirty = false;
@@ -707,6 +755,11 @@ void BulletScene::writeBack() {
     BodyProxy& b = *owned;
     if (!b.body || !b.inWorld || !b.body->isActive()) continue;
     const btTransform obj = b.body->getWorldTransform() * b.com.inverse();
+    if (!inside(toVec(obj.getOrigin()))) {
+      // Fell or flew out of the world: it stays where it left it.
+      takeOutside(b);
+      continue;
+    }
     Transform& t = b.rb->transform();
     t.setPositionAndRotation(toVec(obj.getOrigin()), toQuat(obj.getRotation()));
     b.seen = t.changeCount();

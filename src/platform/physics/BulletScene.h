@@ -78,6 +78,8 @@ class BulletScene {
   void place(ColliderProxy& p);
   void unplace(ColliderProxy& p);
   void takeBodyOut(BodyProxy& b);
+  // Leaves a body whose object is outside the world out of the simulation, saying so once.
+  void takeOutside(BodyProxy& b);
   void rebuildBody(BodyProxy& b);
   void applySettings(BodyProxy& b);
   void markDirty(BodyProxy& b);

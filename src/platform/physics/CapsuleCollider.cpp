@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/World.h"
+#include "platform/core/WorldLimits.h"
 #include "platform/reflect/ClassRegistry.h"
 
 namespace zirna {
@@ -54,10 +55,13 @@ void CapsuleCollider::registerClass(ClassRegistry& r) {
   r.add<CapsuleCollider, Collider>("CapsuleCollider")
       .property<float>("radius", [](const CapsuleCollider& c) { return c.radius(); },
                        [](CapsuleCollider& c, float v) { c.setRadius(v); })
+      .range(0, limits::kSize)
       .property<float>("height", [](const CapsuleCollider& c) { return c.height(); },
                        [](CapsuleCollider& c, float v) { c.setHeight(v); })
+      .range(0, limits::kSize)
       .property<int>("direction", [](const CapsuleCollider& c) { return c.direction(); },
-                     [](CapsuleCollider& c, int v) { c.setDirection(v); });
+                     [](CapsuleCollider& c, int v) { c.setDirection(v); })
+      .range(0, 2);
 }
 
 }  // namespace zirna

@@ -7,6 +7,7 @@
 #include "platform/physics/BodyProxy.h"
 #include "platform/physics/ColliderProxy.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/core/WorldLimits.h"
 #include "platform/reflect/ClassRegistry.h"
 
 namespace zirna {
@@ -87,7 +88,8 @@ void Collider::registerClass(ClassRegistry& r) {
       .property<bool>("isTrigger", [](const Collider& c) { return c.isTrigger(); },
                       [](Collider& c, bool v) { c.setIsTrigger(v); })
       .property<Vec3>("center", [](const Collider& c) { return c.center(); },
-                      [](Collider& c, const Vec3& v) { c.setCenter(v); });
+                      [](Collider& c, const Vec3& v) { c.setCenter(v); })
+      .range(-limits::kPosition, limits::kPosition);
 }
 
 }  // namespace zirna

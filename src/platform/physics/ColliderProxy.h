@@ -37,6 +37,7 @@ struct ColliderProxy {
   BodyProxy* body = nullptr;
   Mode mode = Mode::Parked;
   bool trigger = false;
+  bool outside = false;  // Parked because it reached outside the world; placed again once back
 
   std::unique_ptr<btCollisionShape> shape;
   const Mesh* meshKey = nullptr;                 // triangle mesh shared through the shape factory

@@ -6,6 +6,7 @@
 #include "platform/physics/BodyProxy.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/core/WorldLimits.h"
 #include "platform/reflect/ClassRegistry.h"
 
 namespace zirna {
@@ -177,9 +178,12 @@ void Rigidbody::sleep() {
 void Rigidbody::registerClass(ClassRegistry& r) {
   r.add<Rigidbody>("Rigidbody")
       .property<float>("mass", [](const Rigidbody& b) { return b.mass(); }, [](Rigidbody& b, float v) { b.setMass(v); })
+      .range(1e-6, 1e6)
       .property<float>("drag", [](const Rigidbody& b) { return b.drag(); }, [](Rigidbody& b, float v) { b.setDrag(v); })
+      .range(0, 1e4)
       .property<float>("angularDrag", [](const Rigidbody& b) { return b.angularDrag(); },
                        [](Rigidbody& b, float v) { b.setAngularDrag(v); })
+      .range(0, 1e4)
       .property<bool>("useGravity", [](const Rigidbody& b) { return b.useGravity(); },
                       [](Rigidbody& b, bool v) { b.setUseGravity(v); })
       .property<bool>("isKinematic", [](const Rigidbody& b) { return b.isKinematic(); },

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/World.h"
+#include "platform/core/WorldLimits.h"
 #include "platform/reflect/ClassRegistry.h"
 
 namespace zirna {
@@ -28,7 +29,8 @@ ColliderShape SphereCollider::shape(std::string*) const {
 void SphereCollider::registerClass(ClassRegistry& r) {
   r.add<SphereCollider, Collider>("SphereCollider")
       .property<float>("radius", [](const SphereCollider& c) { return c.radius(); },
-                       [](SphereCollider& c, float v) { c.setRadius(v); });
+                       [](SphereCollider& c, float v) { c.setRadius(v); })
+      .range(0, limits::kSize);
 }
 
 }  // namespace zirna

@@ -28,6 +28,11 @@ bool FieldTraits<Binding>::load(const Json& j, Binding& v, LoadContext& ctx, std
       err = at + ": expected {\"target\": path, \"component\": class, \"op\": operation}";
       return false;
     }
+    for (auto& [k, val] : b.items())
+      if (k != "target" && k != "component" && k != "op" && k != "arg") {
+        err = at + "/" + k + ": unknown key (expected target, component, op, arg)";
+        return false;
+      }
     BindingCall call;
     std::string path = b["target"].get<std::string>();
     GameObject* t = ctx.resolve(path);
@@ -58,9 +63,11 @@ bool FieldTraits<Binding>::load(const Json& j, Binding& v, LoadContext& ctx, std
       } else if (a.is_object() && a.size() == 1) {
         const std::string k = a.begin().key();
         const Json& val = a.begin().value();
+        int iv = 0;
+        float fv = 0;
         if (k == "bool" && val.is_boolean()) call.fixed = Arg::ofBool(val.get<bool>());
-        else if (k == "int" && val.is_number_integer()) call.fixed = Arg::ofInt(val.get<int>());
-        else if (k == "float" && val.is_number()) call.fixed = Arg::ofFloat(val.get<float>());
+        else if (k == "int" && readNumber(val, iv)) call.fixed = Arg::ofInt(iv);
+        else if (k == "float" && readNumber(val, fv)) call.fixed = Arg::ofFloat(fv);
         else if (k == "text" && val.is_string()) call.fixed = Arg::ofText(val.get<std::string>());
         else if (k == "object" && val.is_string()) {
           GameObject* o = ctx.resolve(val.get<std::string>());

@@ -48,6 +48,11 @@ bool loadComponentRef(const Json& j, RefBase& out, LoadContext& ctx, std::string
   if (j.is_string()) {
     path = j.get<std::string>();
   } else if (j.is_object() && j.contains("object") && j["object"].is_string()) {
+    for (auto& [k, v] : j.items())
+      if (k != "object") {
+        err = "/" + k + ": unknown key (expected object)";
+        return false;
+      }
     path = j["object"].get<std::string>();
   } else {
     err = std::string("expected an object path, {\"object\": path} or null for a ") + typeName;

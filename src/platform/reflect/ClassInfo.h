@@ -218,6 +218,22 @@ class ClassBuilder {
     return *this;
   }
 
+  // The field added last takes only numbers from lo to hi (each number of a
+  // vector); a value outside is refused with the range, from a scene file
+  // and from a script's `set` alike.
+  ClassBuilder& range(double lo, double hi) {
+    FieldInfo& f = info_.fields.back();
+    auto inner = std::move(f.load);
+    f.load = [inner, lo, hi](Component& c, const Json& j, LoadContext& ctx, std::string& err) {
+      if (!numbersWithin(j, lo, hi)) {
+        err = "expected " + rangeText(lo, hi);
+        return false;
+      }
+      return inner(c, j, ctx, err);
+    };
+    return *this;
+  }
+
   template <auto M>
   ClassBuilder& op(const char* name) {
     OpInfo o;

@@ -4,6 +4,7 @@
 // field types (sound clips, materials, bindings) by specialising FieldTraits.
 #include <nlohmann/json.hpp>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -56,27 +57,66 @@ bool loadComponentRef(const Json& j, RefBase& out, LoadContext& ctx, std::string
 Json dumpRef(const Object* o, DumpContext& ctx);
 std::string demangledName(const std::type_info& t);
 
-#define ZIRNA_SIMPLE_TRAITS(T, NAME, CHECK)                                         \
-  template <>                                                                       \
-  struct FieldTraits<T> {                                                           \
-    static std::string typeName() { return NAME; }                                  \
-    static bool load(const Json& j, T& v, LoadContext&, std::string& err) {         \
-      if (!(CHECK)) {                                                               \
-        err = "expected " NAME;                                                     \
-        return false;                                                               \
-      }                                                                             \
-      v = j.get<T>();                                                               \
-      return true;                                                                  \
-    }                                                                               \
-    static Json dump(const T& v, DumpContext&) { return Json(v); }                  \
-    static void remap(T&, const RemapTable&) {}                                     \
-  };
+// Numbers are read as what they claim: a float beyond float range or an int
+// beyond int range is refused, not turned into infinity or wrapped.
+bool readNumber(const Json& j, float& out);
+bool readNumber(const Json& j, int& out);
+// Every number in `j` (a number or an array of numbers) is within lo..hi.
+bool numbersWithin(const Json& j, double lo, double hi);
+// "a number from 0 to 10000" (or "numbers ..." said of vectors alike).
+std::string rangeText(double lo, double hi);
 
-ZIRNA_SIMPLE_TRAITS(bool, "bool", j.is_boolean())
-ZIRNA_SIMPLE_TRAITS(int, "int", j.is_number_integer())
-ZIRNA_SIMPLE_TRAITS(float, "float", j.is_number())
-ZIRNA_SIMPLE_TRAITS(std::string, "text", j.is_string())
-#undef ZIRNA_SIMPLE_TRAITS
+template <>
+struct FieldTraits<bool> {
+  static std::string typeName() { return "bool"; }
+  static bool load(const Json& j, bool& v, LoadContext&, std::string& err) {
+    if (!j.is_boolean()) {
+      err = "expected bool";
+      return false;
+    }
+    v = j.get<bool>();
+    return true;
+  }
+  static Json dump(const bool& v, DumpContext&) { return Json(v); }
+  static void remap(bool&, const RemapTable&) {}
+};
+
+template <class T>
+struct NumberTraits {
+  static bool load(const Json& j, T& v, LoadContext&, std::string& err) {
+    if (!readNumber(j, v)) {
+      err = std::is_same_v<T, int> ? "expected int (a whole number from -2147483648 to 2147483647)"
+                                   : "expected float (a finite number within float range)";
+      return false;
+    }
+    return true;
+  }
+  static Json dump(const T& v, DumpContext&) { return Json(v); }
+  static void remap(T&, const RemapTable&) {}
+};
+template <>
+struct FieldTraits<int> : NumberTraits<int> {
+  static std::string typeName() { return "int"; }
+};
+template <>
+struct FieldTraits<float> : NumberTraits<float> {
+  static std::string typeName() { return "float"; }
+};
+
+template <>
+struct FieldTraits<std::string> {
+  static std::string typeName() { return "text"; }
+  static bool load(const Json& j, std::string& v, LoadContext&, std::string& err) {
+    if (!j.is_string()) {
+      err = "expected text";
+      return false;
+    }
+    v = j.get<std::string>();
+    return true;
+  }
+  static Json dump(const std::string& v, DumpContext&) { return Json(v); }
+  static void remap(std::string&, const RemapTable&) {}
+};
 
 template <>
 struct FieldTraits<Name> {
@@ -102,13 +142,14 @@ struct VecTraits {
       err = "expected " + typeName();
       return false;
     }
+    V read;
     for (int i = 0; i < N; ++i) {
-      if (!j[i].is_number()) {
-        err = "expected " + typeName();
+      if (!readNumber(j[i], read[i])) {
+        err = "expected " + typeName() + " (finite, within float range)";
         return false;
       }
-      v[i] = j[i].get<float>();
     }
+    v = read;
     return true;
   }
   static Json dump(const V& v, DumpContext&) {
@@ -125,7 +166,7 @@ struct FieldTraits<Vec3> : VecTraits<3> {};
 template <>
 struct FieldTraits<Vec4> : VecTraits<4> {};
 
-// References: a path (object) or {"object": path, "component": class}; null for none.
+// References: a path (object) or {"object": path}; null for none.
 template <class T>
 struct FieldTraits<Ref<T>> {
   static std::string typeName() { return "reference to " + demangledName(typeid(T)); }

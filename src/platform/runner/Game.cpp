@@ -134,9 +134,11 @@ bool Game::shouldEnd() const {
 }
 
 bool Game::finish(std::string& err) {
-  if (trace_) trace_->flush();
+  std::string traceErr;
+  const bool traced = !trace_ || trace_->flush(traceErr);
   if (!opts_.dump.empty() && !StateDump::write(*world_, prefs_.get(), opts_.dump, err)) return false;
-  return true;
+  if (!traced) err = traceErr;
+  return traced;
 }
 
 }  // namespace zirna

@@ -1,6 +1,7 @@
 #include "platform/runner/RunOptions.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +20,11 @@ std::string RunOptions::defaultDataDir() {
   if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/zirna";
   return ".zirna-data";
 }
+
+namespace {
+// About 30 years of play: any longer run is a mistake, not a plan.
+constexpr double kMaxSeconds = 1e9;
+}  // namespace
 
 bool RunOptions::parse(int argc, char** argv, std::string& err) {
   auto fail = [&](const std::string& opt, const std::string& what) {
@@ -39,7 +45,8 @@ bool RunOptions::parse(int argc, char** argv, std::string& err) {
       char* end = nullptr;
       errno = 0;
       out = std::strtod(v.c_str(), &end);
-      if (errno || *end || out < 0) return fail(a, "expected a number >= 0, got '" + v + "'");
+      if (errno || *end || !std::isfinite(out) || out < 0 || out > kMaxSeconds)
+        return fail(a, "expected a number from 0 to 1e9, got '" + v + "'");
       return true;
     };
     auto whole = [&](long long& out) {
@@ -86,9 +93,10 @@ bool RunOptions::parse(int argc, char** argv, std::string& err) {
     } else if (a == "--size") {
       std::string v;
       if (!value(v)) return false;
-      int w = 0, h = 0;
+      int w = 0, h = 0, used = 0;
       char x = 0;
-      if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 || w > 16384 || h > 16384)
+      if (std::sscanf(v.c_str(), "%5d%c%5d%n", &w, &x, &h, &used) != 3 || used != static_cast<int>(v.size()) || x != 'x' ||
+          w < 64 || h < 64 || w > 16384 || h > 16384)
         return fail(a, "expected WIDTHxHEIGHT, got '" + v + "'");
       width = w;
       height = h;

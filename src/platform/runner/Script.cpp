@@ -1,15 +1,21 @@
 #include "platform/runner/Script.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <sstream>
 
 #include "platform/core/JsonReader.h"
+#include "platform/core/WorldLimits.h"
+#include "platform/reflect/FieldTraits.h"
 
 namespace zirna {
 
 namespace {
 using Json = nlohmann::ordered_json;
+
+constexpr double kMaxMouse = 1000.0;
 
 enum class Arg { Str, Num, Bool, Vec3, Any };
 struct Rule {
@@ -47,12 +53,25 @@ const std::map<std::string, Rule>& rules() {
   return r;
 }
 
+// A number the game can hold as a float.
+bool isFloat(const Json& v) {
+  float f;
+  return readNumber(v, f);
+}
+
 bool matches(const Json& v, Arg a) {
   switch (a) {
     case Arg::Str: return v.is_string();
-    case Arg::Num: return v.is_number();
+    case Arg::Num: return isFloat(v);
     case Arg::Bool: return v.is_boolean();
-    case Arg::Vec3: return v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number();
+    case Arg::Vec3: {
+      if (!v.is_array() || v.size() != 3) return false;
+      for (const Json& x : v) {
+        float f;
+        if (!readNumber(x, f) || !(std::fabs(f) <= limits::kPosition)) return false;
+      }
+      return true;
+    }
     case Arg::Any: return true;
   }
   return false;
@@ -61,9 +80,9 @@ bool matches(const Json& v, Arg a) {
 const char* argName(Arg a) {
   switch (a) {
     case Arg::Str: return "text";
-    case Arg::Num: return "number";
+    case Arg::Num: return "number (within float range)";
     case Arg::Bool: return "bool";
-    case Arg::Vec3: return "[x, y, z]";
+    case Arg::Vec3: return "[x, y, z] (each within ±100000)";
     case Arg::Any: return "value";
   }
   return "?";
@@ -133,6 +152,22 @@ bool Script::parse(const std::string& text, const std::string& name, std::string
     if (c.verb == "teleport" && j.contains("position") == j.contains("path"))
       return fail("\"teleport\" needs either \"position\" or \"path\"");
     if (c.verb == "wait" && j["seconds"].get<double>() < 0) return fail("\"seconds\": expected a number >= 0");
+    if (c.verb == "axis") {
+      // Mouse axes are a drag's size this frame; the others are a stick's
+      // position and are clamped to -1..1 as every control gives them.
+      const std::string axis = j["axis"].get<std::string>();
+      const double value = j["value"].get<double>();
+      if (axis == "Mouse X" || axis == "Mouse Y") {
+        if (!(std::fabs(value) <= kMaxMouse)) return fail("\"value\": expected a number from -1000 to 1000 for a mouse axis");
+      } else {
+        c.args["value"] = std::clamp(value, -1.0, 1.0);
+      }
+    }
+    if (c.verb == "call" && j.contains("arg") && j["arg"].is_number()) {
+      int i;
+      if (j["arg"].is_number_integer() ? !readNumber(j["arg"], i) : !isFloat(j["arg"]))
+        return fail("\"arg\": expected a number that fits an int (whole) or a float");
+    }
     commands_.push_back(std::move(c));
   }
   return true;

@@ -24,8 +24,11 @@ Vec3 vec3(const Json& j) { return Vec3(j[0].get<float>(), j[1].get<float>(), j[2
 
 Arg argFromJson(const Json& j, World& w) {
   if (j.is_boolean()) return Arg::ofBool(j.get<bool>());
-  if (j.is_number_integer()) return Arg::ofInt(j.get<int>());
-  if (j.is_number()) return Arg::ofFloat(j.get<float>());
+  // The script's check let through only numbers that fit.
+  int i = 0;
+  float f = 0;
+  if (j.is_number_integer() && readNumber(j, i)) return Arg::ofInt(i);
+  if (j.is_number() && readNumber(j, f)) return Arg::ofFloat(f);
   if (j.is_string()) return Arg::ofText(j.get<std::string>());
   if (j.is_object() && j.contains("object") && j["object"].is_string())
     return Arg::ofObject(Ref<GameObject>(w.findPath(j["object"].get<std::string>())));

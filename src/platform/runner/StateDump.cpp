@@ -1,6 +1,8 @@
 #include "platform/runner/StateDump.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 #include "platform/core/World.h"
@@ -95,8 +97,13 @@ bool StateDump::write(World& world, const PrefsStore* prefs, const std::string& 
     err = path + ": cannot write the dump";
     return false;
   }
-  out << build(world, prefs).dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
-  return static_cast<bool>(out);
+  const std::string text = build(world, prefs).dump(-1, ' ', false, Json::error_handler_t::replace);
+  errno = 0;
+  out << text << '\n';
+  out.close();
+  if (out) return true;
+  err = path + ": cannot write the dump" + (errno ? std::string(" (") + std::strerror(errno) + ")" : std::string());
+  return false;
 }
 
 }  // namespace zirna

@@ -1,6 +1,8 @@
 #include "platform/runner/TraceWriter.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/World.h"
 
@@ -11,7 +13,16 @@ namespace {
 double micro(double s) { return std::round(s * 1e6) / 1e6; }
 }  // namespace
 
-TraceWriter::TraceWriter(const World& world, const std::string& path) : world_(world), out_(path, std::ios::trunc) {}
+TraceWriter::TraceWriter(const World& world, const std::string& path)
+    : world_(world), out_(path, std::ios::trunc), path_(path) {}
+
+bool TraceWriter::flush(std::string& err) {
+  errno = 0;
+  out_.flush();
+  if (out_) return true;
+  err = path_ + ": cannot write the trace" + (errno ? std::string(" (") + std::strerror(errno) + ")" : std::string());
+  return false;
+}
 
 void TraceWriter::event(std::string_view ev, nlohmann::ordered_json fields) {
   nlohmann::ordered_json line;

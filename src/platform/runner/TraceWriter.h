@@ -16,11 +16,14 @@ class TraceWriter : public TraceSink {
   TraceWriter(const World& world, const std::string& path);
   bool ok() const { return static_cast<bool>(out_); }
   void event(std::string_view ev, nlohmann::ordered_json fields) override;
-  void flush() { out_.flush(); }
+  // Writes out what is buffered; false and `err` ("FILE: cannot write the
+  // trace (why)") once a write has failed, a full disk for example.
+  bool flush(std::string& err);
 
  private:
   const World& world_;
   std::ofstream out_;
+  std::string path_;
 };
 
 }  // namespace zirna

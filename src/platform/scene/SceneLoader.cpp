@@ -1,6 +1,9 @@
 #include "platform/scene/SceneLoader.h"
 
+#include <cmath>
+
 #include "platform/core/World.h"
+#include "platform/core/WorldLimits.h"
 #include "platform/scene/AssetLibrary.h"
 
 namespace zirna {
@@ -10,16 +13,28 @@ GameObject* findChildPath(const std::vector<GameObject*>& top, std::string_view 
 namespace {
 constexpr int kMaxTemplateDepth = 16;
 
-bool isVec3(const Json& j) {
+// Three finite numbers, each within ±limit.
+bool readVec3(const Json& j, float limit, Vec3& out) {
   if (!j.is_array() || j.size() != 3) return false;
-  for (auto& v : j)
-    if (!v.is_number()) return false;
+  Vec3 v;
+  for (int i = 0; i < 3; ++i)
+    if (!readNumber(j[static_cast<size_t>(i)], v[i]) || !(std::fabs(v[i]) <= limit)) return false;
+  out = v;
   return true;
 }
-Vec3 vec3(const Json& j) { return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>()); }
+
+std::string within(float limit) { return " (each within ±" + math::formatFloat(limit) + ")"; }
+
+bool checkFormat(const Json& doc, const char* format, std::string& what) {
+  if (!doc.contains("format")) return true;
+  if (doc["format"].is_string() && doc["format"].get<std::string>() == format) return true;
+  what = std::string("expected \"") + format + "\"";
+  return false;
+}
 }  // namespace
 
-SceneLoader::SceneLoader(World& world, std::string file, int depth) : world_(world), file_(std::move(file)), depth_(depth) {}
+SceneLoader::SceneLoader(World& world, std::string file, int depth)
+    : world_(world), file_(std::move(file)), depth_(depth), made_(&ownMade_) {}
 
 GameObject* SceneLoader::Ctx::resolve(const std::string& path) { return findChildPath(top, path); }
 
@@ -38,6 +53,9 @@ bool SceneLoader::buildScene(const Json& doc, std::vector<GameObject*>& roots, J
     if (k != "format" && k != "name" && k != "settings" && k != "objects")
       return fail(err, "/" + k, "unknown key (expected format, name, settings, objects)");
   }
+  std::string what;
+  if (!checkFormat(doc, "zirna-scene/1", what)) return fail(err, "/format", what);
+  if (doc.contains("name") && !doc["name"].is_string()) return fail(err, "/name", "expected the scene's name (text)");
   if (!doc.contains("objects") || !doc["objects"].is_array()) return fail(err, "/objects", "expected an array of objects");
   if (doc.contains("settings") && !doc["settings"].is_object()) return fail(err, "/settings", "expected an object");
   settings = doc.value("settings", Json::object());
@@ -69,6 +87,10 @@ GameObject* SceneLoader::buildTemplate(const Json& doc, std::string& err) {
       fail(err, "/" + k, "unknown key (expected format, object)");
       return nullptr;
     }
+  if (std::string what; !checkFormat(doc, "zirna-template/1", what)) {
+    fail(err, "/format", what);
+    return nullptr;
+  }
   Ctx ctx(world_);
   GameObject* o = buildNode(doc["object"], "/object", err);
   if (!o) return nullptr;
@@ -95,6 +117,12 @@ GameObject* SceneLoader::buildNode(const Json& node, const std::string& ptr, std
       return nullptr;
     }
   }
+  // Templates copied inside templates multiply; one load makes a bounded number of objects.
+  if (++*made_ > limits::kObjectsPerLoad) {
+    fail(err, ptr, "more than " + std::to_string(limits::kObjectsPerLoad) +
+                       " objects in one load (templates copied inside templates?)");
+    return nullptr;
+  }
   GameObject* obj = nullptr;
   if (node.contains("template")) {
     const Json& t = node["template"];
@@ -113,6 +141,7 @@ GameObject* SceneLoader::buildNode(const Json& node, const std::string& ptr, std
       return nullptr;
     }
     SceneLoader sub(world_, world_.assets().templatePath(t.get<std::string>()), depth_ + 1);
+    sub.made_ = made_;
     obj = sub.buildTemplate(*tdoc, err);
     if (!obj) return nullptr;
   } else {
@@ -136,9 +165,14 @@ GameObject* SceneLoader::buildNode(const Json& node, const std::string& ptr, std
     obj->setTag(Name(node["tag"].get<std::string>()));
   }
   if (node.contains("layer")) {
-    if (!node["layer"].is_string()) return bad("layer", "expected a layer name");
-    int l = layers::fromName(node["layer"].get<std::string>());
-    if (l < 0) return bad("layer", "unknown layer \"" + node["layer"].get<std::string>() + "\"");
+    const Json& lj = node["layer"];
+    int l = -1;
+    if (lj.is_string()) {
+      l = layers::fromName(lj.get<std::string>());
+      if (l < 0) return bad("layer", "unknown layer \"" + lj.get<std::string>() + "\"");
+    } else if (!readNumber(lj, l) || l < 0 || l > 31) {
+      return bad("layer", "expected a layer name or a number from 0 to 31");
+    }
     obj->setLayer(l);
   }
   if (node.contains("active")) {
@@ -146,18 +180,16 @@ GameObject* SceneLoader::buildNode(const Json& node, const std::string& ptr, std
     obj->activeSelf_ = node["active"].get<bool>();
   }
   Transform& t = obj->transform();
-  if (node.contains("position")) {
-    if (!isVec3(node["position"])) return bad("position", "expected [x, y, z]");
-    t.localPos_ = vec3(node["position"]);
-  }
+  if (node.contains("position") && !readVec3(node["position"], limits::kPosition, t.localPos_))
+    return bad("position", "expected [x, y, z]" + within(limits::kPosition));
   if (node.contains("rotation")) {
-    if (!isVec3(node["rotation"])) return bad("rotation", "expected Euler angles [x, y, z] in degrees");
-    t.localRot_ = math::fromEuler(vec3(node["rotation"]));
+    Vec3 e;
+    if (!readVec3(node["rotation"], limits::kAngle, e))
+      return bad("rotation", "expected Euler angles [x, y, z] in degrees" + within(limits::kAngle));
+    t.localRot_ = math::fromEuler(e);
   }
-  if (node.contains("scale")) {
-    if (!isVec3(node["scale"])) return bad("scale", "expected [x, y, z]");
-    t.localScale_ = vec3(node["scale"]);
-  }
+  if (node.contains("scale") && !readVec3(node["scale"], limits::kSize, t.localScale_))
+    return bad("scale", "expected [x, y, z]" + within(limits::kSize));
   if (node.contains("components")) {
     if (!addComponents(*obj, node["components"], ptr + "/components", err)) {
       discard(obj);
@@ -187,6 +219,17 @@ GameObject* SceneLoader::buildNode(const Json& node, const std::string& ptr, std
       const Json& s = set[i];
       if (!s.is_object() || !s.contains("component") || !s["component"].is_string() || !s.contains("fields")) {
         fail(err, sp, "expected {\"path\": ..., \"component\": class, \"fields\": {...}}");
+        discard(obj);
+        return nullptr;
+      }
+      for (auto& [k, v] : s.items())
+        if (k != "path" && k != "component" && k != "fields") {
+          fail(err, sp + "/" + k, "unknown key (expected path, component, fields)");
+          discard(obj);
+          return nullptr;
+        }
+      if (s.contains("path") && !s["path"].is_string()) {
+        fail(err, sp + "/path", "expected a path inside this object (text)");
         discard(obj);
         return nullptr;
       }

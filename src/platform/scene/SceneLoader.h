@@ -52,6 +52,8 @@ class SceneLoader {
   World& world_;
   std::string file_;
   int depth_;
+  long ownMade_ = 0;
+  long* made_;  // objects made by this load, templates inside it included
   std::vector<Pending> pending_;
 };
 
