@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libbullet-dev librecast-dev
   libsdl2-dev libepoxy-dev libglm-dev libfreetype-dev libstb-dev
-  libopenal-dev libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev
+  libopenal-dev libvorbis-dev libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev
   nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-nanum

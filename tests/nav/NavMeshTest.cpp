@@ -125,3 +125,12 @@ TEST(NavMesh, NothingToWalkOn) {
   ASSERT_EQ(f.w.errors.size(), 1u);
   EXPECT_NE(f.w.errors[0].find("\"Rug\" has no MeshFilter"), std::string::npos) << f.w.errors[0];
 }
+
+TEST(NavMesh, AHugeFloorIsRefusedWithOneLineAtOnce) {
+  // A million metres square: 78125 x 78125 tiles, more than an int holds when multiplied.
+  NavFixture f;
+  f.floor("Ground", Vec3(0.0f), 0.0f, Vec2(1.0e6f, 1.0e6f));
+  EXPECT_FALSE(f.nav->rebuild());
+  ASSERT_EQ(f.w.errors.size(), 1u);
+  EXPECT_NE(f.w.errors[0].find("navigation area too large: 78125 x 78125 tiles"), std::string::npos) << f.w.errors[0];
+}

@@ -744,6 +744,31 @@ TEST_F(PrefsStoreTest, FailedWriteIsLoggedOnceAndHoldsForTheSession) {
     }
 }
 
+TEST_F(PrefsStoreTest, AStoreLockedByAnotherProgramIsSaidOnceAndStopsTheWaiting) {
+    {
+        PrefsStore store(dataDir_, collect());
+        store.setInt("coin", 1);
+    }
+    log_.clear();
+    PrefsStore store(dataDir_, collect());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(storeFile().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // A hundred writes once cost 200 ms each; after the first they no longer wait.
+    for (int i = 0; i < 100; ++i) store.setInt("coin", 100 + i);
+    EXPECT_EQ(store.getInt("coin"), 199) << "held for the session";
+    ASSERT_EQ(log_.size(), 1u) << logText();
+    EXPECT_NE(log_[0].find("locked"), std::string::npos) << log_[0];
+    EXPECT_NE(log_[0].find("not reported again"), std::string::npos) << log_[0];
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    store.setInt("later", 5);  // free again: writes reach the disk, and waiting is back
+    EXPECT_EQ(log_.size(), 1u) << logText();
+    PrefsStore reread(dataDir_, collect());
+    EXPECT_EQ(reread.getInt("later"), 5);
+}
+
 // --- Observer ----------------------------------------------------------------
 
 TEST_F(PrefsStoreTest, ObserverHearsEachWriteAfterItIsInPlace) {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "platform/audio/VorbisDecoder.h"
 #include "platform/audio/WavDecoder.h"
+#include "platform/core/JsonReader.h"
 
 namespace zirna {
 
@@ -33,17 +33,16 @@ std::shared_ptr<const AudioClip> AudioClip::decode(const uint8_t* data, size_t s
 }
 
 std::shared_ptr<const AudioClip> AudioClip::load(const std::string& path, std::string name, std::string& err) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::ifstream probe(path, std::ios::binary);
+  if (!probe) {
     err = "cannot open " + path;
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    err = "cannot read " + path;
-    return nullptr;
-  }
-  auto clip = decode(bytes.data(), bytes.size(), std::move(name), err);
+  probe.close();
+  // A regular file of bounded size: a folder or a device is refused.
+  std::string bytes;
+  if (!JsonReader::readText(path, kMaxFileBytes, bytes, err)) return nullptr;
+  auto clip = decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), std::move(name), err);
   if (!clip) err = path + ": " + err;
   return clip;
 }

@@ -26,6 +26,8 @@ class AudioClip {
   // A WAV (8- or 16-bit PCM, mono or stereo) or Ogg Vorbis file, told apart by
   // its first bytes; nullptr with a one-line reason in `err` otherwise.
   static std::shared_ptr<const AudioClip> decode(const uint8_t* data, size_t size, std::string name, std::string& err);
+  // Sound files are at most this many bytes.
+  static constexpr size_t kMaxFileBytes = 128u << 20;
   static std::shared_ptr<const AudioClip> load(const std::string& path, std::string name, std::string& err);
 
  private:

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 namespace zirna {
 
@@ -16,6 +17,7 @@ constexpr unsigned short kWalkFlag = 1;
 // Convexity is tested vertex against face; beyond this many tests a mesh
 // is simply taken as it is (not filled).
 constexpr size_t kMaxConvexTests = 4'000'000;
+constexpr int kMaxTileBits = 14;
 
 // Andrew's monotone chain over x/z.
 std::vector<Vec2> hull2D(std::vector<Vec2> pts) {
@@ -190,6 +192,16 @@ dtNavMesh* NavMeshBuilder::build(NavBuildStats& stats, std::string& err) {
 
   const float cs = s_.cellSize;
   const int ts = s_.tileSize;
+  // The tile count in floating point first: a huge floor must not overflow the grid's ints.
+  const double tilesX = std::ceil(std::ceil((static_cast<double>(bmax.x) - bmin.x) / cs) / ts);
+  const double tilesZ = std::ceil(std::ceil((static_cast<double>(bmax.z) - bmin.z) / cs) / ts);
+  if (!(tilesX * tilesZ <= static_cast<double>(1 << kMaxTileBits))) {
+    char size[64];
+    std::snprintf(size, sizeof size, "%.0f x %.0f", tilesX, tilesZ);
+    err = std::string("navigation area too large: ") + size +
+          " tiles (raise navigation.tileSize or cellSize, or set navigation.bounds)";
+    return nullptr;
+  }
   int gw = 0, gh = 0;
   rcCalcGridSize(&bmin.x, &bmax.x, cs, &gw, &gh);
   const int tw = (gw + ts - 1) / ts, th = (gh + ts - 1) / ts;
@@ -197,8 +209,8 @@ dtNavMesh* NavMeshBuilder::build(NavBuildStats& stats, std::string& err) {
   stats.tilesZ = th;
 
   int tileBits = 0;
-  while ((1 << tileBits) < tw * th) ++tileBits;
-  if (tileBits > 14) {
+  while ((1 << tileBits) < tw * th && tileBits <= kMaxTileBits) ++tileBits;
+  if (tileBits > kMaxTileBits) {
     err = "navigation area too large: " + std::to_string(tw) + " x " + std::to_string(th) +
           " tiles (raise navigation.tileSize or cellSize, or set navigation.bounds)";
     return nullptr;

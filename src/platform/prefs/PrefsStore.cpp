@@ -501,10 +501,10 @@ void PrefsStore::put(std::string_view key, PrefsValue value) {
         const int code = sqlite3_step(stmt);
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
-        if (code != SQLITE_DONE) {
-            log_("prefs: could not save " + shownKey(key) + " to " + file_.string() + " (" +
-                 oneLine(sqlite3_errmsg(db_.get())) + "); the new value holds for this session only");
-        }
+        if (code != SQLITE_DONE)
+            writeFailed(code, "could not save " + shownKey(key) + " to ", "the new value holds for this session only");
+        else
+            writeSucceeded();
     }
 
     const auto it = values_.find(key);
@@ -516,6 +516,27 @@ void PrefsStore::put(std::string_view key, PrefsValue value) {
     notify({PrefsEvent::Op::Set, std::string(key), std::move(value)});
 }
 
+void PrefsStore::writeFailed(int code, const std::string& what, const char* consequence) {
+    const bool busy = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+    if (busy && locked_) return;  // said once while the lock lasts
+    std::string line = "prefs: " + what + file_.string() + " (" + oneLine(sqlite3_errmsg(db_.get())) + "); " +
+                       consequence;
+    if (busy) {
+        // Another program holds the store: later writes try once without
+        // waiting, so a frame never stalls on it, until one gets through.
+        locked_ = true;
+        sqlite3_busy_timeout(db_.get(), 0);
+        line += "; until it is free, writes do not wait for it and are not reported again";
+    }
+    log_(line);
+}
+
+void PrefsStore::writeSucceeded() {
+    if (!locked_) return;
+    locked_ = false;
+    sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+}
+
 void PrefsStore::deleteKey(std::string_view key) {
     // Run even for a key we don't hold: a stored value we could not read is
     // still removed from the file.
@@ -525,10 +546,10 @@ void PrefsStore::deleteKey(std::string_view key) {
         const int code = sqlite3_step(stmt);
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
-        if (code != SQLITE_DONE) {
-            log_("prefs: could not delete " + shownKey(key) + " from " + file_.string() + " (" +
-                 oneLine(sqlite3_errmsg(db_.get())) + "); it stays deleted for this session only");
-        }
+        if (code != SQLITE_DONE)
+            writeFailed(code, "could not delete " + shownKey(key) + " from ", "it stays deleted for this session only");
+        else
+            writeSucceeded();
     }
 
     const auto it = values_.find(key);
@@ -541,10 +562,10 @@ void PrefsStore::deleteAll() {
         sqlite3_stmt* stmt = deleteAllStmt_.get();
         const int code = sqlite3_step(stmt);
         sqlite3_reset(stmt);
-        if (code != SQLITE_DONE) {
-            log_("prefs: could not delete all settings from " + file_.string() + " (" +
-                 oneLine(sqlite3_errmsg(db_.get())) + "); they stay deleted for this session only");
-        }
+        if (code != SQLITE_DONE)
+            writeFailed(code, "could not delete all settings from ", "they stay deleted for this session only");
+        else
+            writeSucceeded();
     }
 
     values_.clear();

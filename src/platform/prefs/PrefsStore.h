@@ -113,6 +113,10 @@ private:
     void closeDb();
 
     void put(std::string_view key, PrefsValue value);
+    // One line for a write that did not reach the disk; a lock held by
+    // another program is said once and stops the waiting until it is free.
+    void writeFailed(int code, const std::string& what, const char* consequence);
+    void writeSucceeded();
     void notify(const PrefsEvent& event) const;
     const PrefsValue* find(std::string_view key, PrefsValue::Type type) const;
 
@@ -121,6 +125,7 @@ private:
     PrefsLogFn log_;
     std::function<void(const PrefsEvent&)> observer_;
     std::map<std::string, PrefsValue, std::less<>> values_;
+    bool locked_ = false;  // the last write found the store locked by another program
 
     // Declared before the statements so that they are finalized first.
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> db_;
