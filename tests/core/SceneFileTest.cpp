@@ -26,7 +26,18 @@ struct Linker : Component {
   void Set(float f) { got = f; }
 };
 
+// Notes, from its creation call, which of the scene's names it finds.
+struct Seeker : Component {
+  std::vector<std::string> found;
+  void onCreate() override {
+    for (const char* n : {"Early", "Middle", "Kid", "Off", "OffKid", "Late"})
+      if (world().findObject(n)) found.push_back(n);
+    if (!world().findFirst<Seeker>()) found.push_back("no seeker");
+  }
+};
+
 void reg(ClassRegistry& r) {
+  r.add<Seeker>("Seeker");
   r.add<Linker>("Linker")
       .field("other", &Linker::other)
       .field("peer", &Linker::peer)
@@ -188,6 +199,26 @@ TEST(SceneFile, TemplatesBuildWithOverridesAndLoadAsynchronously) {
   EXPECT_EQ(inst->name(), "Rig(Clone)");
   EXPECT_EQ(inst->getComponent<Linker>()->other.get(), inst->find("Hand"));
   EXPECT_EQ(w->findObject("Rig(Clone)"), inst);
+}
+
+// A scene file's objects are all in the scene before the first creation
+// call: the first object finds the last one, the last finds the first, and
+// objects the file leaves switched off stay off (and uncreated).
+TEST(SceneFile, CreationCallsFindEveryActiveObjectOfTheFile) {
+  test::TestWorld w(reg);
+  std::string err;
+  ASSERT_TRUE(w->loadSceneNow("Lookups", err)) << err;
+  const std::vector<std::string> all{"Early", "Middle", "Kid", "Late"};
+  for (const char* name : {"Early", "Kid", "Late"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(w->findObject(name)->getComponent<Seeker>()->found, all);
+  }
+  GameObject* off = w->findPath("Off");
+  ASSERT_NE(off, nullptr);
+  EXPECT_FALSE(off->activeInHierarchy());
+  EXPECT_TRUE(off->getComponent<Seeker>()->found.empty()) << "not created while off";
+  off->setActive(true);
+  EXPECT_EQ(off->getComponent<Seeker>()->found, (std::vector<std::string>{"Early", "Middle", "Kid", "Off", "OffKid", "Late"}));
 }
 
 }  // namespace

@@ -189,23 +189,42 @@ void World::traceActive(GameObject& obj) {
 
 void World::refreshActive(GameObject& obj, bool active) {
   if (obj.activeInHierarchy_ == active) return;
-  if (obj.destroyPending_ && active) return;
-  obj.activeInHierarchy_ = active;
+  if (active) {
+    // The whole subtree is active before its first call.
+    if (obj.destroyPending_) return;
+    markActive(obj, true);
+    runActivation(obj);
+    return;
+  }
+  obj.activeInHierarchy_ = false;
   // Components may add or remove components while being called: index, not iterators.
   for (size_t i = 0; i < obj.components_.size(); ++i) {
     Component& c = *obj.components_[i];
     if (c.destroyPending_) continue;
-    if (active) {
-      if (obj.activeInHierarchy_) activateComponent(c);
-    } else {
-      if (c.live_) disableComponent(c);
-      scheduler_.stopAll(c);
-    }
+    if (c.live_) disableComponent(c);
+    scheduler_.stopAll(c);
   }
   for (size_t i = 0; i < obj.children_.size(); ++i) {
     GameObject* ch = obj.children_[i];
     refreshActive(*ch, obj.activeInHierarchy_ && ch->activeSelf_);
   }
+}
+
+void World::markActive(GameObject& obj, bool active) {
+  obj.activeInHierarchy_ = active && !obj.destroyPending_;
+  for (GameObject* ch : obj.children_) markActive(*ch, obj.activeInHierarchy_ && ch->activeSelf_);
+}
+
+void World::runActivation(GameObject& obj) {
+  // A call may switch this object or a later one off (or on, running its
+  // calls at once): the flags are read again before each component.
+  for (size_t i = 0; i < obj.components_.size(); ++i) {
+    if (!obj.activeInHierarchy_) return;
+    Component& c = *obj.components_[i];
+    if (!c.destroyPending_) activateComponent(c);
+  }
+  for (size_t i = 0; i < obj.children_.size(); ++i)
+    if (obj.activeInHierarchy_) runActivation(*obj.children_[i]);
 }
 
 void World::activateComponent(Component& c) {
@@ -705,7 +724,10 @@ bool World::loadSceneNow(const std::string& name, std::string& err) {
     collect(*o, tree);
     for (GameObject* t : tree) t->inScene_ = true;
   }
-  for (GameObject* o : built) refreshActive(*o, o->activeSelf_);
+  // Every object of the file counts as active (as its own flags say) before
+  // the first creation call, so look-ups from any of them find the rest.
+  for (GameObject* o : built) markActive(*o, o->activeSelf_);
+  for (GameObject* o : built) runActivation(*o);
   if (trace_) trace_->event("scene", nlohmann::ordered_json{{"name", name}});
   if (onSceneLoaded) onSceneLoaded(*this);
   return true;

@@ -161,6 +161,11 @@ class World {
   void attach(GameObject& obj, GameObject* parent);  // puts a detached tree in the scene and activates it
   void setActive(GameObject& obj, bool on);
   void refreshActive(GameObject& obj, bool active);
+  // Putting detached trees in the scene: first every object's active flag
+  // (as its own and its parents' say), then the calls, in hierarchy order,
+  // so that a creation call already finds every object of the trees.
+  void markActive(GameObject& obj, bool active);
+  void runActivation(GameObject& obj);
   void activateComponent(Component& c);
   void enableComponent(Component& c);
   void disableComponent(Component& c);
