@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -363,6 +365,29 @@ TEST(RenderWindow, NoDisplaySaysToRunHeadless) {
   ASSERT_NE(at, std::string::npos) << out;
   EXPECT_EQ(out.find("--headless", at + 22), std::string::npos) << out;
   EXPECT_EQ(out.substr(out.rfind('\n', at) + 1, 19), "zirna: no display (") << out;
+}
+
+// No sound device (the sound library may only try the system's sound layer,
+// and that finds no configuration): the game says so in one line, and the
+// libraries' own reports of every device they tried stay out of the way.
+TEST(RenderWindow, WithoutASoundDeviceOneLineSaysSoundIsOff) {
+  if (std::getenv(kInsideXvfb)) GTEST_SKIP() << "not inside";
+  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  const std::string dir = ::testing::TempDir() + "/render-nosound";
+  std::string out;
+  int rc = run(std::string("ALSOFT_DRIVERS=alsa ALSA_CONFIG_PATH=/nonexistent ") + kXvfb + ZIRNA_BINARY +
+                   " --assets " ZIRNA_TEST_DIR "/fixtures --data-dir " + dir + " --size 320x180 --scene RenderBox --frames 2",
+               out);
+  ASSERT_EQ(rc, 0) << out;
+  std::vector<std::string> sound;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(line.find("ALSA"), std::string::npos) << line;
+    EXPECT_EQ(line.find("AL lib"), std::string::npos) << line;
+    if (line.find("sound") != std::string::npos || line.find("audio") != std::string::npos) sound.push_back(line);
+  }
+  ASSERT_EQ(sound.size(), 1u) << out;
+  EXPECT_EQ(sound[0].rfind("sound off: ", 0), 0u) << sound[0];
 }
 
 TEST(Image, PngWrittenIsReadBackTheSameWayUp) {

@@ -16,7 +16,7 @@ AudioSystem::AudioSystem(World& world, AudioBackendKind kind, const std::string&
   if (kind == AudioBackendKind::OpenAL) {
     std::string err;
     backend_ = OpenALAudioBackend::open(device, err);
-    if (!backend_) world_.log("audio: " + err + "; sounds are recorded but not heard");
+    if (!backend_) world_.log("sound off: " + err + " (sounds are recorded, not heard)");
   }
   if (!backend_) backend_ = std::make_unique<RecordingAudioBackend>(world_.time());
   sources_.reserve(256);

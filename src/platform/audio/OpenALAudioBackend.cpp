@@ -3,22 +3,55 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 
 namespace zirna {
 
 namespace {
 Vec3 toAl(const Vec3& v) { return Vec3(v.x, v.y, -v.z); }
+
+// The sound library, and the system's sound layer under it, write a line to
+// the error stream for every device they try and fail to open; the game
+// says what came of it in one line of its own. The stream is pointed at
+// nothing while the device is opened (start-up, on the main thread).
+class QuietErrorStream {
+ public:
+  QuietErrorStream() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietErrorStream() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietErrorStream(const QuietErrorStream&) = delete;
+  QuietErrorStream& operator=(const QuietErrorStream&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 }  // namespace
 
 std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::open(const std::string& device, std::string& err) {
   std::unique_ptr<OpenALAudioBackend> b(new OpenALAudioBackend());
-  b->device_ = alcOpenDevice(device.empty() ? nullptr : device.c_str());
+  {
+    QuietErrorStream quiet;
+    b->device_ = alcOpenDevice(device.empty() ? nullptr : device.c_str());
+    if (b->device_) b->context_ = alcCreateContext(b->device_, nullptr);
+  }
   if (!b->device_) {
     err = device.empty() ? "no audio device could be opened" : "audio device \"" + device + "\" could not be opened";
     return nullptr;
   }
-  b->context_ = alcCreateContext(b->device_, nullptr);
   if (!b->context_ || alcMakeContextCurrent(b->context_) != ALC_TRUE) {
     err = "the audio device opened but no audio context could be made on it";
     return nullptr;  // the destructor closes the device
