@@ -9,6 +9,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Contact.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/reflect/ClassRegistry.h"
@@ -45,6 +46,29 @@ void Item::Setup() {
   p->curItem = this;
   canPlay = true;
   DoItemChecks();
+  holdApart();
+}
+
+void Item::holdApart() {
+  std::vector<Collider*> mine;
+  std::vector<GameObject*> open{&gameObject()};
+  while (!open.empty()) {
+    GameObject* o = open.back();
+    open.pop_back();
+    o->getComponents(mine);
+    open.insert(open.end(), o->children().begin(), o->children().end());
+  }
+  for (Collider* c : mine) {
+    if (!c->enabled()) continue;
+    c->setEnabled(false);
+    heldOff_.emplace_back(c);
+  }
+}
+
+void Item::bringBack() {
+  for (const Ref<Collider>& c : heldOff_)
+    if (Collider* on = c.get()) on->setEnabled(true);
+  heldOff_.clear();
 }
 
 void Item::DoItemChecks() {
@@ -73,6 +97,7 @@ void Item::letGo(GameObject* parent, float push) {
   // Down out of the hand along the item's own down axis, as a force over
   // one physics step.
   body->addForce(-transform().up() * push, ForceMode::Force);
+  bringBack();
   DoItemDropChecks();
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // A carried object: keys, the hammer, loose planks, the teddy, the melon and
 // the like. Picked up, it hangs without physics under the player's hand
-// anchor ("Sway") at its own carried pose; let go, it gets a body back and
-// is pushed out of the hand: dropped under "CREATEDITEMS", thrown to the
-// top level of the scene. It sounds the first time it lands on the floor
-// after each pick-up.
+// anchor ("Sway") at its own carried pose, touching nothing (its colliders
+// are off, so it never joins the player's body); let go, it gets a body and
+// its colliders back and is pushed out of the hand: dropped under
+// "CREATEDITEMS", thrown to the top level of the scene. It sounds the first
+// time it lands on the floor after each pick-up.
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Ref.h"
@@ -13,6 +16,7 @@ namespace zirna {
 
 class AudioSource;
 class ClassRegistry;
+class Collider;
 class Player;
 
 class Item : public Component {
@@ -46,6 +50,11 @@ class Item : public Component {
 
  private:
   void letGo(GameObject* parent, float push);
+  // In the hand the item is no part of the player's body: the colliders the
+  // name rules leave on are off until it is let go.
+  void holdApart();
+  void bringBack();
+  std::vector<Ref<Collider>> heldOff_;
 };
 
 }  // namespace zirna

@@ -8,6 +8,7 @@
 #include "interaction/InteractRig.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PrefsStore.h"
 #include "player/Player.h"
@@ -130,6 +131,46 @@ TEST(Item, MelonAndPlankCollidersAreOffOnlyInTheHand) {
   EXPECT_FALSE(plank->enabled());
   rig.ui->Drop();
   EXPECT_TRUE(plank->enabled());
+}
+
+// A post where the carried item hangs, clear of the player's capsule: the
+// item in the hand touches nothing, so the player is not pushed; let go,
+// the item collides again and comes to rest on the floor.
+TEST(Item, ACarriedItemTouchesNothingAndCollidesAgainOnceLetGo) {
+  struct Case {
+    const char* name;
+    float lane;
+    bool thrown;
+  };
+  for (const Case& c : {Case{"Hammer", kHammer, false}, Case{"SafeKey", kSafeKey, true}}) {
+    SCOPED_TRACE(c.name);
+    InteractRig rig;
+    rig.pickUp(c.lane);
+    ASSERT_EQ(rig.carried(), c.name);
+    BoxCollider* box = rig.obj(c.name)->getComponent<BoxCollider>();
+    const Vec3 at = 0.5f * (box->bounds().min + box->bounds().max);
+    const Vec3 feet = rig.player->transform().position();
+    ASSERT_GT(std::hypot(at.x - feet.x, at.z - feet.z), 0.75f) << "the post stays clear of the capsule";
+    GameObject* post = rig.world->createObject("Post");
+    post->transform().setPosition(at);
+    post->addComponent<BoxCollider>()->setSize(Vec3(0.1f, 0.1f, 0.1f));
+    rig.frames(30);
+    EXPECT_LT(gap(rig.player->transform().position(), feet), 1e-3f) << "the player is not pushed off the post";
+    RaycastHit h;
+    EXPECT_FALSE(rig.world->system<PhysicsWorld>()->raycast(at + Vec3(0, 1, 0), Vec3(0, -1, 0), 0.9f, h) &&
+                 h.gameObject == rig.obj(c.name))
+        << "nor found by a ray";
+    rig.world->destroy(post);
+    if (c.thrown)
+      rig.ui->Throw();
+    else
+      rig.ui->Drop();
+    EXPECT_TRUE(box->enabled());
+    rig.seconds(3.0);
+    const float y = rig.obj(c.name)->transform().position().y;
+    EXPECT_GT(y, 0.05f) << "lies on the floor";
+    EXPECT_LT(y, 0.5f);
+  }
 }
 
 TEST(Teddy, UnlocksTheSandboxOncePerInstallation) {
