@@ -9,7 +9,7 @@ PACKAGES=(
   libbullet-dev librecast-dev
   libsdl2-dev libepoxy-dev libglm-dev libfreetype-dev libstb-dev
   libopenal-dev libvorbis-dev libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev
-  nlohmann-json3-dev
+  nlohmann-json3-dev libassimp-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-nanum
   xvfb xauth libgl1-mesa-dri libglx-mesa0

@@ -1,10 +1,12 @@
 #pragma once
-// A unit-test world with the render classes and the render system, and a
+// A unit-test world with the render and animation classes and systems, and a
 // trace sink that keeps the "render" events.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/anim/AnimClasses.h"
+#include "platform/anim/AnimSystem.h"
 #include "platform/core/TraceSink.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/render/RenderClasses.h"
@@ -22,12 +24,14 @@ struct RenderTrace : TraceSink {
 
 inline void registerRenderTestClasses(ClassRegistry& r) {
   MeshFilter::registerClass(r);
+  registerAnimClasses(r);
   registerRenderClasses(r);
 }
 
 struct RenderWorld : TestWorld {
   explicit RenderWorld(std::string assetDir = ZIRNA_TEST_DIR "/fixtures")
       : TestWorld(registerRenderTestClasses, std::move(assetDir)) {
+    world->addSystem(std::make_unique<AnimSystem>(*world));
     render = static_cast<RenderSystem*>(&world->addSystem(std::make_unique<RenderSystem>(*world)));
     world->setTrace(&trace);
   }

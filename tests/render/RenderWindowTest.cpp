@@ -21,81 +21,10 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/UiDrawList.h"
-#include "render/RenderTestSupport.h"
-#include "render/WindowKit.h"
+#include "render/GlRig.h"
 
 using namespace zirna;
-
-namespace {
-
-constexpr const char* kInsideXvfb = "ZIRNA_RENDER_TEST_XVFB";
-using test::at;
-using test::close;
-using test::haveXvfb;
-using test::kXvfb;
-using test::Rgb;
-using test::run;
-
-// Where a world point lands in a picture of w x h pixels (origin bottom-left).
-Vec2 pixelOf(const Camera& cam, Vec3 p, int w, int h) {
-  Vec4 c = cam.projectionMatrix(static_cast<float>(w) / static_cast<float>(h)) * cam.viewMatrix() * Vec4(p, 1.0f);
-  Vec2 ndc = Vec2(c) / c.w;
-  return Vec2((ndc.x * 0.5f + 0.5f) * static_cast<float>(w), (ndc.y * 0.5f + 0.5f) * static_cast<float>(h));
-}
-
-// A hidden window with an OpenGL 3.3 core context, and a render world drawing into it.
-class GlRig {
- public:
-  static constexpr int kW = 320, kH = 180;
-  GlRig() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      error = SDL_GetError();
-      return;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    win_ = SDL_CreateWindow("render test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    gl_ = win_ ? SDL_GL_CreateContext(win_) : nullptr;
-    if (!gl_) {
-      error = SDL_GetError();
-      return;
-    }
-    w.render->setScreenSize(kW, kH);
-    if (!w.render->attachGl(error)) return;
-    ok = true;
-  }
-  ~GlRig() {
-    w.render->detachGl();
-    if (gl_) SDL_GL_DeleteContext(gl_);
-    if (win_) SDL_DestroyWindow(win_);
-    SDL_Quit();
-  }
-  Image picture() {
-    w.render->drawFrame();
-    Image img;
-    std::string err;
-    EXPECT_TRUE(w.render->readPixels(img, err)) << err;
-    return img;
-  }
-  Vec2 pixel(Vec3 p) { return pixelOf(*w.render->activeCamera(), p, kW, kH); }
-
-  test::RenderWorld w;
-  bool ok = false;
-  std::string error;
-
- private:
-  SDL_Window* win_ = nullptr;
-  SDL_GLContext gl_ = nullptr;
-};
-
-#define NEEDS_GL()                                                                    \
-  if (!std::getenv(kInsideXvfb)) GTEST_SKIP() << "runs inside RenderWindow.GlPictures"; \
-  GlRig rig;                                                                          \
-  ASSERT_TRUE(rig.ok) << rig.error
-
-}  // namespace
+using namespace zirna::test;
 
 // The GL tests below run in a child of this one, under the virtual X server.
 TEST(RenderWindow, GlPictures) {

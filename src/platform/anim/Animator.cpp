@@ -230,6 +230,18 @@ void Animator::sounds() {
   soundsFrom_ = time_;
 }
 
+Animator::Playback Animator::playback() const {
+  Playback p;
+  if (!ensureLoaded()) return p;
+  const AnimState& s = ctrl_->states[static_cast<size_t>(state_)];
+  p.state = &s.name.str();
+  p.clip = s.clip;
+  p.time = time_;
+  p.normalized = normalizedTime();
+  p.loop = s.clip ? s.loop : true;
+  return p;
+}
+
 void Animator::enter(int state, double time) {
   state_ = state;
   time_ = time;

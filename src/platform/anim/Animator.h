@@ -57,6 +57,17 @@ class Animator : public Component {
   // (or with a single-pose clip) reads 1.
   float normalizedTime() const;
 
+  // What the current state plays, for skinned models that play their own
+  // clip of the state's name in step with it (the GPU skinning hook).
+  struct Playback {
+    const std::string* state = nullptr;  // nullptr without a controller
+    const AnimClip* clip = nullptr;      // the state's own clip, if any
+    double time = 0.0;                   // seconds into the state, at its speed
+    float normalized = 0.0f;             // as normalizedTime()
+    bool loop = false;
+  };
+  Playback playback() const;
+
   // The loaded controller (nullptr when none is named or it cannot be read).
   const AnimController* asset() const;
 

@@ -195,4 +195,36 @@ std::shared_ptr<const Mesh> Mesh::loadObj(const std::string& path, std::string& 
   return m;
 }
 
+void Mesh::computeTangents() {
+  const size_t n = positions.size();
+  tangents.assign(n, Vec4(0.0f));
+  if (uvs.size() != n || normals.size() != n) return;
+  std::vector<Vec3> t(n, Vec3(0.0f)), b(n, Vec3(0.0f));
+  for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+    const uint32_t i0 = indices[i], i1 = indices[i + 1], i2 = indices[i + 2];
+    if (i0 >= n || i1 >= n || i2 >= n) continue;
+    const Vec3 e1 = positions[i1] - positions[i0], e2 = positions[i2] - positions[i0];
+    const Vec2 d1 = uvs[i1] - uvs[i0], d2 = uvs[i2] - uvs[i0];
+    const float det = d1.x * d2.y - d2.x * d1.y;
+    if (std::abs(det) < 1e-12f) continue;
+    const float r = 1.0f / det;
+    const Vec3 tu = (e1 * d2.y - e2 * d1.y) * r, tv = (e2 * d1.x - e1 * d2.x) * r;
+    for (uint32_t k : {i0, i1, i2}) {
+      t[k] += tu;
+      b[k] += tv;
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const Vec3& nn = normals[i];
+    Vec3 tt = t[i] - nn * glm::dot(nn, t[i]);
+    if (glm::dot(tt, tt) < 1e-12f) {
+      // No UV slope here: any direction across the normal will do.
+      tt = glm::cross(nn, std::abs(nn.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0));
+    }
+    tt = glm::normalize(tt);
+    const float w = glm::dot(glm::cross(nn, tt), b[i]) < 0.0f ? -1.0f : 1.0f;
+    tangents[i] = Vec4(tt, w);
+  }
+}
+
 }  // namespace zirna

@@ -1,7 +1,9 @@
 #pragma once
 // Triangle meshes: the procedural shapes the game's rooms and props are made
-// of (box, plane, cylinder, sphere, capsule) and OBJ files. Shared between
-// the renderer, the physics (mesh colliders, fitted boxes) and the navmesh.
+// of (box, plane, cylinder, sphere, capsule), OBJ files and the parts of
+// models. Shared between the renderer, the physics (mesh colliders, fitted
+// boxes) and the navmesh.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,9 +25,18 @@ class Mesh {
   std::vector<Vec3> normals;
   std::vector<Vec2> uvs;
   std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from outside
+  // Optional, for models: tangents (xyz, w the bitangent's sign), a second
+  // UV set (light maps), and up to four joints with their weights a vertex.
+  std::vector<Vec4> tangents;
+  std::vector<Vec2> uvs2;
+  std::vector<std::array<uint16_t, 4>> joints;
+  std::vector<Vec4> weights;
 
   Bounds bounds() const;
   size_t triangleCount() const { return indices.size() / 3; }
+  bool skinned() const { return !joints.empty() && joints.size() == positions.size() && weights.size() == positions.size(); }
+  // Tangents from the UVs, for meshes made without them (normal maps need them).
+  void computeTangents();
 
   // Unit shapes centred on the origin, sized like the game's primitives:
   // box 1x1x1, plane 10x10 facing +Y, cylinder 1 wide 2 tall, sphere 1 wide,

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 #include "platform/mesh/Mesh.h"
 #include "platform/mesh/MeshFilter.h"
+#include "platform/model/ModelRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/image/Image.h"
 #include "platform/render/Light.h"
@@ -50,11 +52,27 @@ GlRenderer::~GlRenderer() {
   }
   for (auto& [i, t] : textures_) glDeleteTextures(1, &t.id);
   if (white_) glDeleteTextures(1, &white_);
+  if (flatNormal_) glDeleteTextures(1, &flatNormal_);
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (skySampler_) glDeleteSamplers(1, &skySampler_);
   if (lineVao_) glDeleteVertexArrays(1, &lineVao_);
   if (lineVbo_) glDeleteBuffers(1, &lineVbo_);
+  for (GLuint t : shadowTex_)
+    if (t) glDeleteTextures(1, &t);
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
 }
+
+namespace {
+GLuint onePixel(const uint8_t (&px)[4]) {
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return id;
+}
+}  // namespace
 
 bool GlRenderer::init(std::string& err) {
   if (epoxy_gl_version() < 33) {
@@ -64,9 +82,19 @@ bool GlRenderer::init(std::string& err) {
   if (!skyGradientProg_.build("sky gradient", glsl::kSkyVertex, glsl::kSkyGradientFragment, err)) return false;
   if (!skyTextureProg_.build("sky texture", glsl::kSkyVertex, glsl::kSkyTextureFragment, err)) return false;
   if (!lineProg_.build("line", glsl::kLineVertex, glsl::kLineFragment, err)) return false;
+  if (!filmProg_.build("film", glsl::kFilmVertex, glsl::kFilmFragment, err)) return false;
+  for (int skinned = 0; skinned < 2; ++skinned) {
+    const std::string defs = std::string(glsl::kVersion) + "#define SKINNED " + std::to_string(skinned) + "\n#define DETAIL 0\n";
+    const std::string vs = defs + glsl::kMeshVertex, fs = std::string(glsl::kVersion) + glsl::kDepthFragment;
+    DepthProgram& d = depthProgs_[static_cast<size_t>(skinned)];
+    if (!d.prog.build("shadow depth", vs.c_str(), fs.c_str(), err)) return false;
+    d.model = d.prog.uniform("uModel");
+    d.viewProj = d.prog.uniform("uViewProj");
+    d.joints = d.prog.uniform("uJoints");
+  }
   if (!overlay_.init(err)) return false;
   // The plainest surface program shows at once whether the surface source builds here.
-  if (!meshProgram(0, 0)) {
+  if (!meshProgram(ProgramKey{})) {
     err = error_;
     return false;
   }
@@ -79,20 +107,35 @@ bool GlRenderer::init(std::string& err) {
   st_.invViewRot = skyTextureProg_.uniform("uInvViewRot");
   st_.color = skyTextureProg_.uniform("uSkyColor");
   st_.tex = skyTextureProg_.uniform("uTex");
+  film_.vignette = filmProg_.uniform("uVignette");
+  film_.grain = filmProg_.uniform("uGrain");
+  film_.seed = filmProg_.uniform("uSeed");
+  film_.aspect = filmProg_.uniform("uAspect");
   lineViewProj_ = lineProg_.uniform("uViewProj");
 
-  const uint8_t px[4] = {255, 255, 255, 255};
-  glGenTextures(1, &white_);
-  glBindTexture(GL_TEXTURE_2D, white_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  white_ = onePixel({255, 255, 255, 255});
+  flatNormal_ = onePixel({128, 128, 255, 255});
   glGenVertexArrays(1, &emptyVao_);
   glGenSamplers(1, &skySampler_);
   glSamplerParameteri(skySampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glSamplerParameteri(skySampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glSamplerParameteri(skySampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glSamplerParameteri(skySampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  // Shadow maps: depth pictures compared as they are read, lit outside their edge.
+  glGenFramebuffers(1, &shadowFbo_);
+  for (GLuint& t : shadowTex_) {
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
 
   glGenVertexArrays(1, &lineVao_);
   glGenBuffers(1, &lineVbo_);
@@ -113,16 +156,17 @@ bool GlRenderer::init(std::string& err) {
   return true;
 }
 
-GlRenderer::MeshProgram* GlRenderer::meshProgram(int lightsOrUnlit, int fog) {
-  std::unique_ptr<MeshProgram>& slot = meshProgs_[static_cast<size_t>(fog * (kUnlitVariant + 1) + lightsOrUnlit)];
+GlRenderer::MeshProgram* GlRenderer::meshProgram(const ProgramKey& key) {
+  std::unique_ptr<MeshProgram>& slot = meshProgs_[key.code()];
   if (slot) return slot->failed ? nullptr : slot.get();
   slot = std::make_unique<MeshProgram>();
   MeshProgram& p = *slot;
-  const bool unlit = lightsOrUnlit == kUnlitVariant;
-  const std::string defs = std::string(glsl::kVersion) + "#define LIGHTS " + std::to_string(unlit ? 0 : lightsOrUnlit) +
-                           "\n#define UNLIT " + (unlit ? "1" : "0") + "\n#define FOG " + std::to_string(fog) + "\n";
-  const std::string vs = std::string(glsl::kVersion) + glsl::kMeshVertex;
-  const std::string fs = defs + glsl::kMeshFragment;
+  const bool unlit = key.lightsOrUnlit == kUnlitVariant;
+  auto def = [](const char* name, int v) { return std::string("#define ") + name + " " + std::to_string(v) + "\n"; };
+  const std::string common = std::string(glsl::kVersion) + def("SKINNED", key.skinned) + def("DETAIL", key.detail && !unlit);
+  const std::string vs = common + glsl::kMeshVertex;
+  const std::string fs = common + def("LIGHTS", unlit ? 0 : key.lightsOrUnlit) + def("UNLIT", unlit) + def("FOG", key.fog) +
+                         def("GAMMA", key.gamma) + def("SHADOWS", unlit ? 0 : key.shadows) + glsl::kMeshFragment;
   std::string err;
   if (!p.prog.build("surface", vs.c_str(), fs.c_str(), err)) {
     p.failed = true;
@@ -144,6 +188,15 @@ GlRenderer::MeshProgram* GlRenderer::meshProgram(int lightsOrUnlit, int fog) {
   p.lightSpot = g.uniform("uLightSpot");
   p.fog = g.uniform("uFog");
   p.fogColor = g.uniform("uFogColor");
+  p.normalTex = g.uniform("uNormalTex");
+  p.roughTex = g.uniform("uRoughTex");
+  p.lightTex = g.uniform("uLightTex");
+  p.roughness = g.uniform("uRoughness");
+  p.joints = g.uniform("uJoints");
+  p.shadow0 = g.uniform("uShadow0");
+  p.shadow1 = g.uniform("uShadow1");
+  p.shadowMat = g.uniform("uShadowMat");
+  p.shadowBias = g.uniform("uShadowBias");
   return &p;
 }
 
@@ -155,6 +208,15 @@ void GlRenderer::setFrameUniforms(MeshProgram& p) {
   glUniform3fv(p.fog, 1, &f.fog.x);
   glUniform3fv(p.fogColor, 1, &f.fogColor.x);
   glUniform1i(p.tex, 0);
+  glUniform1i(p.normalTex, 1);
+  glUniform1i(p.roughTex, 2);
+  glUniform1i(p.lightTex, 3);
+  glUniform1i(p.shadow0, 4);
+  glUniform1i(p.shadow1, 5);
+  if (shadowCount_ > 0) {
+    glUniformMatrix4fv(p.shadowMat, shadowCount_, GL_FALSE, &shadowMats_[0][0][0]);
+    glUniform2fv(p.shadowBias, shadowCount_, &shadowBias_[0].x);
+  }
   p.frame = frames_;
 }
 
@@ -164,27 +226,54 @@ int GlRenderer::fogVariant(const RenderSystem& rs) const {
   return fog.mode == FogMode::Linear ? 1 : fog.mode == FogMode::Exp ? 2 : 3;
 }
 
-const GlRenderer::GpuMesh* GlRenderer::mesh(const MeshFilter& f) {
-  const Mesh& m = f.mesh();
+Vec3 GlRenderer::lin(const Vec3& c) const {
+  if (!frameValues_.gamma) return c;
+  return glm::pow(glm::max(c, Vec3(0.0f)), Vec3(2.2f));
+}
+
+const GlRenderer::GpuMesh* GlRenderer::mesh(const std::shared_ptr<const Mesh>& shared) {
+  const Mesh& m = *shared;
   if (auto it = meshes_.find(&m); it != meshes_.end()) return &it->second;
   GpuMesh g;
-  g.keep = f.sharedMesh();
+  g.keep = shared;
   const size_t n = m.positions.size();
-  std::vector<float> v(n * 8, 0.0f);
+  // Tangents for the normal maps of meshes made without them.
+  std::vector<Vec4> madeTangents;
+  const std::vector<Vec4>* tangents = &m.tangents;
+  if (m.tangents.size() != n && m.normals.size() == n && m.uvs.size() == n) {
+    Mesh copy;
+    copy.positions = m.positions;
+    copy.normals = m.normals;
+    copy.uvs = m.uvs;
+    copy.indices = m.indices;
+    copy.computeTangents();
+    madeTangents = std::move(copy.tangents);
+    tangents = &madeTangents;
+  }
+  // Per vertex: position 3, normal 3, uv 2, tangent 4, uv2 2, weights 4 floats, then four 16-bit joints.
+  constexpr size_t kFloats = 18;
+  constexpr size_t kStride = kFloats * sizeof(float) + 4 * sizeof(uint16_t);
+  std::vector<uint8_t> v(n * kStride, 0);
+  const bool skinned = m.skinned();
   for (size_t i = 0; i < n; ++i) {
-    float* o = &v[i * 8];
-    o[0] = m.positions[i].x;
-    o[1] = m.positions[i].y;
-    o[2] = m.positions[i].z;
-    if (i < m.normals.size()) {
-      o[3] = m.normals[i].x;
-      o[4] = m.normals[i].y;
-      o[5] = m.normals[i].z;
+    float o[kFloats] = {};
+    o[0] = m.positions[i].x, o[1] = m.positions[i].y, o[2] = m.positions[i].z;
+    if (i < m.normals.size()) o[3] = m.normals[i].x, o[4] = m.normals[i].y, o[5] = m.normals[i].z;
+    if (i < m.uvs.size()) o[6] = m.uvs[i].x, o[7] = m.uvs[i].y;
+    if (i < tangents->size()) {
+      const Vec4& t = (*tangents)[i];
+      o[8] = t.x, o[9] = t.y, o[10] = t.z, o[11] = t.w;
     }
-    if (i < m.uvs.size()) {
-      o[6] = m.uvs[i].x;
-      o[7] = m.uvs[i].y;
+    const Vec2 uv2 = i < m.uvs2.size() ? m.uvs2[i] : i < m.uvs.size() ? m.uvs[i] : Vec2(0.0f);
+    o[12] = uv2.x, o[13] = uv2.y;
+    uint16_t j[4] = {0, 0, 0, 0};
+    if (skinned) {
+      const Vec4& w = m.weights[i];
+      o[14] = w.x, o[15] = w.y, o[16] = w.z, o[17] = w.w;
+      for (int k = 0; k < 4; ++k) j[k] = std::min<uint16_t>(m.joints[i][static_cast<size_t>(k)], glsl::kMaxJoints - 1);
     }
+    std::memcpy(&v[i * kStride], o, sizeof o);
+    std::memcpy(&v[i * kStride + sizeof o], j, sizeof j);
   }
   // Indices that point past the vertices would read outside the buffer: leave such a mesh out.
   bool ok = true;
@@ -195,16 +284,21 @@ const GlRenderer::GpuMesh* GlRenderer::mesh(const MeshFilter& f) {
     glGenBuffers(1, &g.ibo);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size()), v.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(), GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    auto at = [](size_t floats) { return reinterpret_cast<void*>(floats * sizeof(float)); };
+    const GLsizei stride = static_cast<GLsizei>(kStride);
+    const int sizes[] = {3, 3, 2, 4, 2};
+    const size_t offsets[] = {0, 3, 6, 8, 12};
+    for (GLuint a = 0; a < 5; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, at(offsets[a]));
+    }
+    glEnableVertexAttribArray(5);
+    glVertexAttribIPointer(5, 4, GL_UNSIGNED_SHORT, stride, at(kFloats));
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, at(14));
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(m.indices.size());
   }
@@ -214,12 +308,12 @@ const GlRenderer::GpuMesh* GlRenderer::mesh(const MeshFilter& f) {
   return &meshes_.emplace(&m, std::move(g)).first->second;
 }
 
-GLuint GlRenderer::texture(const Material& m) {
-  if (!m.image || m.image->empty()) return white_;
-  const Image* img = m.image.get();
+GLuint GlRenderer::texture(const std::shared_ptr<const Image>& shared, GLuint fallback) {
+  if (!shared || shared->empty()) return fallback;
+  const Image* img = shared.get();
   if (auto it = textures_.find(img); it != textures_.end()) return it->second.id;
   GpuTexture t;
-  t.keep = m.image;
+  t.keep = shared;
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -267,7 +361,10 @@ void GlRenderer::gatherLights(const RenderSystem& rs, const Vec3& eye) {
   if (lightOrder_.size() > n)
     std::partial_sort(lightOrder_.begin(), lightOrder_.begin() + static_cast<std::ptrdiff_t>(n), lightOrder_.end(),
                       [](const auto& a, const auto& b) { return a.first < b.first; });
+  else
+    std::sort(lightOrder_.begin(), lightOrder_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   frameLightCount_ = static_cast<int>(n);
+  const double now = rs.gameTime();
   for (size_t i = 0; i < n; ++i) {
     const Light& l = *lightOrder_[i].second;
     const Transform& t = l.transform();
@@ -278,10 +375,127 @@ void GlRenderer::gatherLights(const RenderSystem& rs, const Vec3& eye) {
     frameLights_[i] = FrameLight{pos, range, type};
     lightPos_[i] = Vec4(pos, static_cast<float>(type));
     lightDir_[i] = Vec4(dir, range);
-    lightColor_[i] = Vec4(l.color * l.intensity, 1.0f);
+    lightColor_[i] = Vec4(lin(l.color) * l.intensityAt(now), 1.0f);
     float outer = glm::radians(std::clamp(l.spotAngle, 0.1f, 179.0f) * 0.5f);
-    lightSpot_[i] = Vec2(std::cos(outer), std::cos(outer * 0.8f));
+    lightSpot_[i] = Vec3(std::cos(outer), std::cos(outer * 0.8f), -1.0f);
   }
+}
+
+void GlRenderer::planShadows(const RenderSystem& rs, const Vec3& eye) {
+  shadowCount_ = 0;
+  (void)rs;
+  for (int i = 0; i < frameLightCount_ && shadowCount_ < glsl::kMaxShadows; ++i) {
+    const Light& l = *lightOrder_[static_cast<size_t>(i)].second;
+    if (!l.shadows || l.type == LightType::Point) continue;
+    const FrameLight& fl = frameLights_[static_cast<size_t>(i)];
+    const Vec3 dir = Vec3(lightDir_[static_cast<size_t>(i)]);
+    const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    Shadow& s = shadows_[static_cast<size_t>(shadowCount_)];
+    s.light = i;
+    if (fl.type == 2) {
+      // Round the camera, `range` each way, snapped to whole texels so that edges hold still.
+      const float r = fl.range;
+      const Mat4 rot = glm::lookAtLH(Vec3(0.0f), dir, up);
+      Vec3 c = Vec3(rot * Vec4(eye, 1.0f));
+      const float texel = 2.0f * r / static_cast<float>(kShadowSize);
+      c.x = std::floor(c.x / texel) * texel;
+      c.y = std::floor(c.y / texel) * texel;
+      c.z -= 2.0f * r;
+      const Mat4 view = glm::translate(Mat4(1.0f), -c) * rot;
+      s.viewProj = glm::orthoLH_NO(-r, r, -r, r, 0.0f, 4.0f * r) * view;
+      s.bias = Vec2(texel * 1.5f, 0.0015f);
+    } else {
+      const float angle = glm::radians(std::clamp(l.spotAngle * 1.1f, 1.0f, 170.0f));
+      const Mat4 view = glm::lookAtLH(fl.position, fl.position + dir, up);
+      s.viewProj = glm::perspectiveLH_NO(angle, 1.0f, 0.05f, fl.range) * view;
+      s.bias = Vec2(0.02f, 0.0004f);
+    }
+    lightSpot_[static_cast<size_t>(i)].z = static_cast<float>(shadowCount_);
+    shadowMats_[static_cast<size_t>(shadowCount_)] = s.viewProj;
+    shadowBias_[static_cast<size_t>(shadowCount_)] = s.bias;
+    ++shadowCount_;
+  }
+}
+
+void GlRenderer::gatherItems(const RenderSystem& rs) {
+  items_.clear();
+  auto add = [&](const Material& mat, const std::shared_ptr<const Mesh>& m, const Mat4& model, const Mat4* joints, int jointCount,
+                 const Bounds* skinBounds) {
+    const GpuMesh* g = mesh(m);
+    if (!g || g->count == 0) return;
+    const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    Vec3 c = g->center;
+    float r = g->radius;
+    if (skinBounds) {
+      // A bending body stays near its rest bounds: give it room to swing.
+      c = skinBounds->center();
+      r = glm::length(skinBounds->size()) * 0.75f;
+    }
+    items_.push_back(DrawItem{&mat, g, joints, jointCount, nullptr, model, Vec3(model * Vec4(c, 1.0f)), r * scale, 0.0f, 0, {}});
+  };
+  for (const MeshRenderer* r : rs.renderers()) {
+    const MeshFilter* f = r->filter();
+    if (!f) continue;
+    f->mesh();
+    add(r->material, f->sharedMesh(), r->transform().localToWorld(), nullptr, 0, nullptr);
+  }
+  for (ModelRenderer* r : rs.modelRenderers()) {
+    const Model* m = r->model();
+    if (!m) continue;
+    r->updatePose();
+    const Mat4 base = r->modelMatrix();
+    for (size_t i = 0; i < m->parts.size(); ++i) {
+      const ModelPart& p = m->parts[i];
+      if (p.skinned())
+        add(r->material(i), p.mesh, base, r->joints(i), static_cast<int>(p.joints.size()), &m->bounds);
+      else
+        add(r->material(i), p.mesh, base * r->nodeMatrices()[static_cast<size_t>(p.node)], nullptr, 0, nullptr);
+    }
+  }
+}
+
+void GlRenderer::drawShadows(RenderStats& stats) {
+  if (shadowCount_ == 0) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, kShadowSize, kShadowSize);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  // Both faces cast (thin walls and planes too); the offset keeps lit faces off their own shadow.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  for (int s = 0; s < shadowCount_; ++s) {
+    const Shadow& sh = shadows_[static_cast<size_t>(s)];
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_[static_cast<size_t>(s)], 0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    const auto planes = frustumPlanes(sh.viewProj);
+    int bound = -1;
+    for (const DrawItem& it : items_) {
+      if (it.material->unlit || it.material->translucent()) continue;
+      if (!sphereVisible(planes, it.center, it.radius)) continue;
+      const int skinned = it.joints ? 1 : 0;
+      const DepthProgram& d = depthProgs_[static_cast<size_t>(skinned)];
+      if (bound != skinned) {
+        d.prog.use();
+        glUniformMatrix4fv(d.viewProj, 1, GL_FALSE, &sh.viewProj[0][0]);
+        bound = skinned;
+      }
+      glUniformMatrix4fv(d.model, 1, GL_FALSE, &it.model[0][0]);
+      if (it.joints) glUniformMatrix4fv(d.joints, it.jointCount, GL_FALSE, &(*it.joints)[0][0]);
+      glBindVertexArray(it.mesh->vao);
+      glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+      ++stats.drawCalls;
+      ++stats.shadowDrawCalls;
+      stats.triangles += it.mesh->count / 3;
+    }
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindVertexArray(0);
+  stats.shadowMaps = shadowCount_;
 }
 
 int GlRenderer::pickLights(const Vec3& center, float radius, std::array<int, glsl::kMaxDrawLights>& out) const {
@@ -325,7 +539,7 @@ void GlRenderer::drawSky(const RenderSystem& rs, const Camera& cam, const Mat4& 
     glUniform4fv(st_.color, 1, &sky.color.x);
     glUniform1i(st_.tex, 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture(sky));
+    glBindTexture(GL_TEXTURE_2D, texture(sky.image, white_));
     glBindSampler(0, skySampler_);
   } else {
     skyGradientProg_.use();
@@ -348,13 +562,16 @@ void GlRenderer::drawItem(const DrawItem& it) {
     bound_ = &p;
     if (p.frame != frames_) setFrameUniforms(p);
   }
-  const Material& mat = it.renderer->material;
+  const Material& mat = *it.material;
   glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(it.model)));
   glFrontFace(glm::determinant(glm::mat3(it.model)) < 0.0f ? GL_CCW : GL_CW);
   glUniformMatrix4fv(p.model, 1, GL_FALSE, &it.model[0][0]);
   glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &normalMat[0][0]);
-  glUniform4fv(p.color, 1, &mat.color.x);
-  glUniform3fv(p.emissive, 1, &mat.emissive.x);
+  const Vec4 color(lin(Vec3(mat.color)), mat.color.w);
+  const Vec3 emissive = lin(mat.emissive);
+  glUniform4fv(p.color, 1, &color.x);
+  glUniform3fv(p.emissive, 1, &emissive.x);
+  if (it.joints) glUniformMatrix4fv(p.joints, it.jointCount, GL_FALSE, &(*it.joints)[0][0]);
   if (it.lightCount > 0) {
     for (int k = 0; k < it.lightCount; ++k) {
       const int i = it.lights[static_cast<size_t>(k)];
@@ -366,11 +583,42 @@ void GlRenderer::drawItem(const DrawItem& it) {
     glUniform4fv(p.lightPos, it.lightCount, &drawPos_[0].x);
     glUniform4fv(p.lightDir, it.lightCount, &drawDir_[0].x);
     glUniform4fv(p.lightColor, it.lightCount, &drawColor_[0].x);
-    glUniform2fv(p.lightSpot, it.lightCount, &drawSpot_[0].x);
+    glUniform3fv(p.lightSpot, it.lightCount, &drawSpot_[0].x);
   }
-  glBindTexture(GL_TEXTURE_2D, texture(mat));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture(mat.image, white_));
+  if (p.normalTex >= 0) {
+    glUniform1f(p.roughness, mat.roughness);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, texture(mat.normalImage, flatNormal_));
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, texture(mat.roughnessImage, white_));
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, texture(mat.lightImage, white_));
+    glActiveTexture(GL_TEXTURE0);
+  }
   glBindVertexArray(it.mesh->vao);
   glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlRenderer::drawFilm(const RenderSystem& rs, int width, int height) {
+  const RenderSettings& st = rs.settings();
+  if (st.vignette <= 0.0f && st.grain <= 0.0f) return;
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_DST_COLOR, GL_ZERO);
+  filmProg_.use();
+  glUniform1f(film_.vignette, st.vignette);
+  glUniform1f(film_.grain, st.grain * 0.25f);
+  glUniform1f(film_.seed, static_cast<float>(frames_ % 61));
+  glUniform1f(film_.aspect, static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::drawLines(const RenderSystem& rs, const Mat4& viewProj, const Vec3& eye, RenderStats& stats) {
@@ -432,12 +680,13 @@ bool GlRenderer::capture(const RenderSystem& rs, int width, int height, RenderSt
 void GlRenderer::drawScene(const RenderSystem& rs, int width, int height, RenderStats& stats) {
   stats = RenderStats();
   ++frames_;
-  glViewport(0, 0, width, height);
-  glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   const Camera* cam = rs.activeCamera();
   if (!cam) {
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else {
@@ -446,6 +695,19 @@ void GlRenderer::drawScene(const RenderSystem& rs, int width, int height, Render
     const Mat4 proj = cam->projectionMatrix(aspect);
     const Mat4 viewProj = proj * view;
     const Vec3 eye = cam->transform().position();
+    const RenderSettings& st = rs.settings();
+    frameValues_.gamma = st.gamma;
+
+    // The lights, what there is to draw, and the shadows first (they need their own target).
+    gatherLights(rs, eye);
+    stats.lights = frameLightCount_;
+    planShadows(rs, eye);
+    gatherItems(rs);
+    drawShadows(stats);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
 
     if (cam->clearFlags == CameraClear::Color) {
       const Vec4& bg = cam->backgroundColor;
@@ -457,41 +719,39 @@ void GlRenderer::drawScene(const RenderSystem& rs, int width, int height, Render
     }
 
     // What is in view, with the lights that reach it.
-    gatherLights(rs, eye);
-    stats.lights = frameLightCount_;
     const int fog = fogVariant(rs);
     const auto planes = frustumPlanes(viewProj);
     opaque_.clear();
     blended_.clear();
-    for (const MeshRenderer* r : rs.renderers()) {
-      const MeshFilter* f = r->filter();
-      if (!f) continue;
-      const GpuMesh* g = mesh(*f);
-      if (!g || g->count == 0) continue;
-      const Mat4& model = r->transform().localToWorld();
-      Vec3 center = Vec3(model * Vec4(g->center, 1.0f));
-      float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-      float radius = g->radius * scale;
-      if (!sphereVisible(planes, center, radius)) {
+    for (DrawItem& it : items_) {
+      if (!sphereVisible(planes, it.center, it.radius)) {
         ++stats.culled;
         continue;
       }
-      DrawItem it{r, g, nullptr, model, (view * Vec4(center, 1.0f)).z, 0, {}};
-      it.lightCount = r->material.unlit ? 0 : pickLights(center, radius, it.lights);
-      it.program = meshProgram(r->material.unlit ? kUnlitVariant : it.lightCount, fog);
+      const Material& mat = *it.material;
+      it.viewDepth = (view * Vec4(it.center, 1.0f)).z;
+      it.lightCount = mat.unlit ? 0 : pickLights(it.center, it.radius, it.lights);
+      int shadows = 0;
+      for (int k = 0; k < it.lightCount; ++k)
+        if (lightSpot_[static_cast<size_t>(it.lights[static_cast<size_t>(k)])].z >= 0.0f) shadows = shadowCount_;
+      ProgramKey key{mat.unlit ? kUnlitVariant : it.lightCount, fog, it.joints != nullptr, mat.detailed(), st.gamma, shadows};
+      it.program = meshProgram(key);
       if (!it.program) continue;
-      (r->material.translucent() ? blended_ : opaque_).push_back(it);
+      (mat.translucent() ? blended_ : opaque_).push_back(it);
       ++stats.drawCalls;
-      stats.triangles += g->count / 3;
+      stats.triangles += it.mesh->count / 3;
     }
 
-    const RenderSettings& st = rs.settings();
     frameValues_.viewProj = viewProj;
     frameValues_.eye = eye;
-    frameValues_.ambient = st.ambient;
+    frameValues_.ambient = lin(st.ambient);
     frameValues_.fog = Vec3(st.fog.density, st.fog.start, st.fog.end);
-    frameValues_.fogColor = st.fog.color;
+    frameValues_.fogColor = lin(st.fog.color);
     bound_ = nullptr;
+    for (int s = 0; s < shadowCount_; ++s) {
+      glActiveTexture(static_cast<GLenum>(GL_TEXTURE4 + s));
+      glBindTexture(GL_TEXTURE_2D, shadowTex_[static_cast<size_t>(s)]);
+    }
     glActiveTexture(GL_TEXTURE0);
     // Nearest first, so the depth test spares the pixels behind.
     std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.viewDepth < b.viewDepth; });
@@ -518,6 +778,7 @@ void GlRenderer::drawScene(const RenderSystem& rs, int width, int height, Render
     glBindVertexArray(0);
 
     drawLines(rs, viewProj, eye, stats);
+    drawFilm(rs, width, height);
   }
 
   if (const UiDrawList* ui = rs.overlay()) stats.uiQuads = overlay_.draw(*ui, width, height, white_, frames_);

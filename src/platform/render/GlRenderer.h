@@ -1,8 +1,9 @@
 #pragma once
 // The OpenGL side of the render system: a forward renderer for the scene
-// (sky, opaque surfaces lit per pixel by the ambient light and up to eight
-// lights each, fog, then blended surfaces back to front, then glowing
-// lines), then the user interface on top. Meshes and textures are uploaded
+// (shadow maps of up to two lights, sky, opaque surfaces and model parts
+// lit per pixel by the ambient light and up to eight lights each, fog, then
+// blended surfaces back to front, glowing lines, the film look), then the
+// user interface on top. Meshes and textures are uploaded
 // once, the first time they are drawn, and kept by identity; a frame
 // allocates nothing. Frames go straight to the window; a screenshot draws
 // the scene once more into an off-screen picture and reads that.
@@ -23,8 +24,6 @@
 namespace zirna {
 
 class Mesh;
-class MeshFilter;
-class MeshRenderer;
 class Camera;
 class Light;
 class Image;
@@ -66,11 +65,16 @@ class GlRenderer {
     GLuint id = 0;
   };
   struct MeshProgram;
+  // One mesh or model part to draw this frame, with its world bounds.
   struct DrawItem {
-    const MeshRenderer* renderer;
+    const Material* material;
     const GpuMesh* mesh;
+    const Mat4* joints;  // a skinned part's palette, else nullptr
+    int jointCount;
     MeshProgram* program;
     Mat4 model;
+    Vec3 center;
+    float radius;
     float viewDepth;
     int lightCount;
     std::array<int, glsl::kMaxDrawLights> lights;
@@ -80,38 +84,64 @@ class GlRenderer {
     float range;
     int type;  // 0 point, 1 spot, 2 directional
   };
+  struct Shadow {
+    int light = -1;  // frame light index
+    Mat4 viewProj{1.0f};
+    Vec2 bias{0.0f};
+  };
 
-  const GpuMesh* mesh(const MeshFilter& f);
-  GLuint texture(const Material& m);
+  const GpuMesh* mesh(const std::shared_ptr<const Mesh>& m);
+  GLuint texture(const std::shared_ptr<const Image>& img, GLuint fallback);
   void gatherLights(const RenderSystem& rs, const Vec3& eye);
+  void gatherItems(const RenderSystem& rs);
+  void planShadows(const RenderSystem& rs, const Vec3& eye);
+  void drawShadows(RenderStats& stats);
   int pickLights(const Vec3& center, float radius, std::array<int, glsl::kMaxDrawLights>& out) const;
   void drawSky(const RenderSystem& rs, const Camera& cam, const Mat4& proj);
   void drawItem(const DrawItem& it);
+  void drawFilm(const RenderSystem& rs, int width, int height);
   int fogVariant(const RenderSystem& rs) const;
   void drawLines(const RenderSystem& rs, const Mat4& viewProj, const Vec3& eye, RenderStats& stats);
+  Vec3 lin(const Vec3& c) const;
 
   GlFrameTarget frame_;
   GlOverlay overlay_;
   void drawScene(const RenderSystem& rs, int width, int height, RenderStats& stats);
 
-  GlProgram skyGradientProg_, skyTextureProg_, lineProg_;
-  // The surface programs, one per light count (0-8) or unlit, times the fog mode.
+  GlProgram skyGradientProg_, skyTextureProg_, lineProg_, filmProg_;
+  // The surface programs, by what they are built for (lights, fog, skin, detail, gamma, shadows).
   struct MeshProgram {
     GlProgram prog;
     GLint model, normalMat, viewProj, tex, color, emissive, ambient, cameraPos;
     GLint lightPos, lightDir, lightColor, lightSpot, fog, fogColor;
+    GLint normalTex, roughTex, lightTex, roughness, joints, shadow0, shadow1, shadowMat, shadowBias;
     uint64_t frame = 0;  // the frame its per-frame values were set for
     bool failed = false;
   };
   static constexpr int kUnlitVariant = glsl::kMaxDrawLights + 1;
-  static constexpr int kMeshVariants = 4 * (kUnlitVariant + 1);
-  MeshProgram* meshProgram(int lightsOrUnlit, int fog);
+  struct ProgramKey {
+    int lightsOrUnlit = 0, fog = 0;
+    bool skinned = false, detail = false, gamma = false;
+    int shadows = 0;
+    uint32_t code() const {
+      return static_cast<uint32_t>(lightsOrUnlit) | static_cast<uint32_t>(fog) << 4 | (skinned ? 1u : 0u) << 6 |
+             (detail ? 1u : 0u) << 7 | (gamma ? 1u : 0u) << 8 | static_cast<uint32_t>(shadows) << 9;
+    }
+  };
+  MeshProgram* meshProgram(const ProgramKey& key);
   void setFrameUniforms(MeshProgram& p);
-  std::array<std::unique_ptr<MeshProgram>, kMeshVariants> meshProgs_;
+  std::unordered_map<uint32_t, std::unique_ptr<MeshProgram>> meshProgs_;
   MeshProgram* bound_ = nullptr;
+  // Depth only, for the shadow maps: plain and skinned.
+  struct DepthProgram {
+    GlProgram prog;
+    GLint model = -1, viewProj = -1, joints = -1;
+  };
+  std::array<DepthProgram, 2> depthProgs_;
   struct {
     Mat4 viewProj{1.0f};
     Vec3 eye{0.0f}, ambient{0.0f}, fog{0.0f}, fogColor{0.0f};
+    bool gamma = false;
   } frameValues_;
   struct {
     GLint invProj, invViewRot, top, horizon, bottom;
@@ -119,25 +149,35 @@ class GlRenderer {
   struct {
     GLint invProj, invViewRot, color, tex;
   } st_{};
+  struct {
+    GLint vignette, grain, seed, aspect;
+  } film_{};
   GLint lineViewProj_ = -1;
-  GLuint white_ = 0;
+  GLuint white_ = 0, flatNormal_ = 0;
   GLuint emptyVao_ = 0;
   GLuint skySampler_ = 0;  // round the view, clamped at the top and bottom
   GLuint lineVao_ = 0, lineVbo_ = 0;
   size_t lineVboBytes_ = 0;
   uint64_t frames_ = 0;
+  static constexpr int kShadowSize = 1024;
+  GLuint shadowFbo_ = 0;
+  std::array<GLuint, glsl::kMaxShadows> shadowTex_{};
+  std::array<Shadow, glsl::kMaxShadows> shadows_{};
+  int shadowCount_ = 0;
 
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Image*, GpuTexture> textures_;
-  std::vector<DrawItem> opaque_, blended_;
+  std::vector<DrawItem> items_, opaque_, blended_;
   std::vector<std::pair<float, const Light*>> lightOrder_;
   std::vector<float> lineVerts_;
   int frameLightCount_ = 0;
   std::array<FrameLight, glsl::kMaxFrameLights> frameLights_{};
   std::array<Vec4, glsl::kMaxFrameLights> lightPos_{}, lightDir_{}, lightColor_{};
-  std::array<Vec2, glsl::kMaxFrameLights> lightSpot_{};
+  std::array<Vec3, glsl::kMaxFrameLights> lightSpot_{};
   std::array<Vec4, glsl::kMaxDrawLights> drawPos_{}, drawDir_{}, drawColor_{};
-  std::array<Vec2, glsl::kMaxDrawLights> drawSpot_{};
+  std::array<Vec3, glsl::kMaxDrawLights> drawSpot_{};
+  std::array<Mat4, glsl::kMaxShadows> shadowMats_{};
+  std::array<Vec2, glsl::kMaxShadows> shadowBias_{};
   std::string error_;
 };
 

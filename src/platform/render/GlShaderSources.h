@@ -6,28 +6,60 @@ inline constexpr int kMaxFrameLights = 32;  // lights taken into one frame
 inline constexpr int kMaxDrawLights = 8;    // lights one surface takes
 inline constexpr const char* kVersion = "#version 330 core\n";
 
+inline constexpr int kMaxShadows = 2;       // shadow maps one frame takes
+inline constexpr int kMaxJoints = 64;       // joints one skinned part bends with
+
+// Built once per combination it is used with (a software rasteriser runs
+// every branch it is given): SKINNED (0, 1) bends the vertices with the
+// joint palette, DETAIL (0, 1) passes tangents and the second UV set on.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aTangent;
+layout(location = 4) in vec2 aUv2;
+#if SKINNED
+layout(location = 5) in uvec4 aJoints;
+layout(location = 6) in vec4 aWeights;
+uniform mat4 uJoints[64];
+#endif
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+#if DETAIL
+out vec4 vTangent;
+out vec2 vUv2;
+#endif
 void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
+  vec4 p = vec4(aPos, 1.0);
+  vec3 n = aNormal;
+  vec3 t = aTangent.xyz;
+#if SKINNED
+  mat4 s = uJoints[aJoints.x] * aWeights.x + uJoints[aJoints.y] * aWeights.y +
+           uJoints[aJoints.z] * aWeights.z + uJoints[aJoints.w] * aWeights.w;
+  p = s * p;
+  n = mat3(s) * n;
+  t = mat3(s) * t;
+#endif
+  vec4 w = uModel * p;
   vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
+  vNormal = uNormalMat * n;
   vUv = aUv;
+#if DETAIL
+  vTangent = vec4(mat3(uModel) * t, aTangent.w);
+  vUv2 = aUv2;
+#endif
   gl_Position = uViewProj * w;
 }
 )";
 
-// Built once per combination it is used with, the choices fixed in the
-// source (a software rasteriser runs every branch it is given):
-// LIGHTS (0-8), UNLIT (0, 1), FOG (0 none, 1 linear, 2 exp, 3 exp2).
+// LIGHTS (0-8), UNLIT (0, 1), FOG (0 none, 1 linear, 2 exp, 3 exp2),
+// DETAIL (normal, roughness and light maps, a highlight), GAMMA (pictures
+// read as sRGB, the sum written as sRGB; colours come decoded already),
+// SHADOWS (0-2 shadow maps this frame).
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -37,22 +69,79 @@ uniform vec4 uColor;
 uniform vec3 uEmissive;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
+#if DETAIL
+in vec4 vTangent;
+in vec2 vUv2;
+uniform sampler2D uNormalTex;
+uniform sampler2D uRoughTex;
+uniform sampler2D uLightTex;
+uniform float uRoughness;
+#endif
 #if LIGHTS > 0
 uniform vec4 uLightPos[LIGHTS];    // position, type (0 point, 1 spot, 2 directional)
 uniform vec4 uLightDir[LIGHTS];    // the way it shines, range
 uniform vec4 uLightColor[LIGHTS];  // colour times intensity
-uniform vec2 uLightSpot[LIGHTS];   // cosines of the outer and inner half-angles
+uniform vec3 uLightSpot[LIGHTS];   // cosines of the outer and inner half-angles, shadow map (-1 none)
+#endif
+#if SHADOWS > 0
+uniform sampler2DShadow uShadow0;
+uniform mat4 uShadowMat[SHADOWS];
+uniform vec2 uShadowBias[SHADOWS];  // along the normal, in depth
+#if SHADOWS > 1
+uniform sampler2DShadow uShadow1;
+#endif
 #endif
 uniform vec3 uFog;      // density, start, end
 uniform vec3 uFogColor;
 out vec4 fragColor;
+
+#if SHADOWS > 0
+float shadowAt(sampler2DShadow map, mat4 m, vec2 bias, vec3 n) {
+  vec4 p = m * vec4(vWorld + n * bias.x, 1.0);
+  vec3 q = p.xyz / p.w * 0.5 + 0.5;
+  if (q.z >= 1.0 || q.x <= 0.0 || q.y <= 0.0 || q.x >= 1.0 || q.y >= 1.0) return 1.0;
+  vec2 d = 0.75 / vec2(textureSize(map, 0));
+  float z = q.z - bias.y;
+  return 0.25 * (texture(map, vec3(q.xy + vec2(-d.x, -d.y), z)) + texture(map, vec3(q.xy + vec2(d.x, -d.y), z)) +
+                 texture(map, vec3(q.xy + vec2(-d.x, d.y), z)) + texture(map, vec3(q.xy + vec2(d.x, d.y), z)));
+}
+#endif
+
 void main() {
-  vec4 base = uColor * texture(uTex, vUv);
+  vec4 tex = texture(uTex, vUv);
+#if GAMMA
+  tex.rgb = pow(tex.rgb, vec3(2.2));
+#endif
+  vec4 base = uColor * tex;
   vec3 c = base.rgb;
 #if !UNLIT
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
+  vec3 geo = n;
   vec3 light = uAmbient;
+#if DETAIL
+  vec3 t = vTangent.xyz - n * dot(n, vTangent.xyz);
+  if (dot(t, t) > 1e-10) {
+    t = normalize(t);
+    vec3 b = cross(n, t) * (vTangent.w < 0.0 ? -1.0 : 1.0);
+    vec3 m = texture(uNormalTex, vUv).xyz * 2.0 - 1.0;
+    n = normalize(t * m.x + b * m.y + n * max(m.z, 0.05));
+  }
+  float rough = clamp(uRoughness * texture(uRoughTex, vUv).g, 0.03, 1.0);
+  float shine = clamp(2.0 / (rough * rough * rough * rough) - 2.0, 1.0, 1024.0);
+  float gloss = 0.5 * (1.0 - rough) * (1.0 - rough);
+  vec3 view = normalize(uCameraPos - vWorld);
+  vec3 spec = vec3(0.0);
+  light *= texture(uLightTex, vUv2).r;
+#endif
+#if SHADOWS > 0
+  float sh0 = shadowAt(uShadow0, uShadowMat[0], uShadowBias[0], geo);
+#if SHADOWS > 1
+  float sh1 = shadowAt(uShadow1, uShadowMat[1], uShadowBias[1], geo);
+#else
+  float sh1 = 1.0;
+#endif
+#endif
 #if LIGHTS > 0
   for (int i = 0; i < LIGHTS; ++i) {
     vec3 l;
@@ -68,10 +157,21 @@ void main() {
       att = win * win;
       if (uLightPos[i].w > 0.5) att *= smoothstep(uLightSpot[i].x, uLightSpot[i].y, dot(-l, uLightDir[i].xyz));
     }
-    light += uLightColor[i].rgb * (max(dot(n, l), 0.0) * att);
+#if SHADOWS > 0
+    float slot = uLightSpot[i].z;
+    if (slot > -0.5) att *= slot < 0.5 ? sh0 : sh1;
+#endif
+    float ndl = max(dot(n, l), 0.0);
+    light += uLightColor[i].rgb * (ndl * att);
+#if DETAIL
+    if (ndl > 0.0) spec += uLightColor[i].rgb * (gloss * att * pow(max(dot(n, normalize(l + view)), 0.0), shine));
+#endif
   }
 #endif
   c *= light;
+#if DETAIL
+  c += spec;
+#endif
 #endif
   c += uEmissive;
 #if FOG != 0
@@ -86,7 +186,43 @@ void main() {
 #endif
   c = mix(uFogColor, c, f);
 #endif
+#if GAMMA
+  c = pow(max(c, vec3(0.0)), vec3(1.0 / 2.2));
+#endif
   fragColor = vec4(c, base.a);
+}
+)";
+
+// The depth of what casts shadows, as seen from a light.
+inline constexpr const char* kDepthFragment = R"(
+void main() {}
+)";
+
+// Film look over the 3D view, multiplied into what is there: darker towards
+// the corners (vignette), and a fine flicker of grain.
+inline constexpr const char* kFilmVertex = R"(#version 330 core
+out vec2 vPos;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vPos = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kFilmFragment = R"(#version 330 core
+in vec2 vPos;
+uniform float uVignette;
+uniform float uGrain;
+uniform float uSeed;
+uniform float uAspect;
+out vec4 fragColor;
+void main() {
+  vec2 p = vPos * vec2(uAspect, 1.0) / sqrt(uAspect * uAspect + 1.0);
+  float v = 1.0 - uVignette * smoothstep(0.35, 1.0, length(p) * 1.25);
+  vec2 q = floor(gl_FragCoord.xy) + vec2(uSeed * 37.0, uSeed * 91.0);
+  float n = fract(sin(dot(q, vec2(12.9898, 78.233))) * 43758.5453);
+  float g = 1.0 - uGrain * n;
+  fragColor = vec4(vec3(v * g), 1.0);
 }
 )";
 

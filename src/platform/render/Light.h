@@ -2,7 +2,10 @@
 // A light: a point light (all around, fading out at `range`), a spot light
 // (a cone of `spotAngle` degrees along its forward axis) or a directional
 // light (moonlight along its forward axis, everywhere). Each surface takes
-// up to eight of the lights that reach it.
+// up to eight of the lights that reach it. With `shadows`, a spot or
+// directional light casts shadows (up to two such lights a frame, nearest
+// first; a directional light's shadows cover `range` units round the
+// camera). A LightFlicker on the same object makes it flicker.
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
 #include "platform/reflect/FieldTraits.h"
@@ -10,6 +13,7 @@
 namespace zirna {
 
 class ClassRegistry;
+class LightFlicker;
 
 enum class LightType { Point, Spot, Directional };
 
@@ -20,11 +24,19 @@ class Light : public Component {
   float intensity = 1.0f;
   float range = 10.0f;
   float spotAngle = 30.0f;  // full cone, degrees
+  bool shadows = false;
+
+  // The intensity it shines with at game time `t` (its flicker, if any, applied).
+  float intensityAt(double t) const;
+  void setFlicker(const LightFlicker* f) { flicker_ = f; }
 
   void onEnable() override;
   void onDisable() override;
 
   static void registerClass(ClassRegistry& r);
+
+ private:
+  const LightFlicker* flicker_ = nullptr;
 };
 
 template <>

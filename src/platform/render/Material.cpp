@@ -62,12 +62,19 @@ bool Material::fromJson(const Json& j, Material& out, World& world, std::string&
         return false;
       }
       m.unlit = v.get<bool>();
-    } else if (k == "texture") {
+    } else if (k == "texture" || k == "normalMap" || k == "roughnessMap" || k == "lightMap") {
       if (!v.is_string() && !v.is_null()) {
-        err = "texture: expected a file path under the asset folder";
+        err = k + ": expected a file path under the asset folder";
         return false;
       }
-      m.texture = v.is_string() ? v.get<std::string>() : std::string();
+      std::string& dst = k == "texture" ? m.texture : k == "normalMap" ? m.normalMap : k == "roughnessMap" ? m.roughnessMap : m.lightMap;
+      dst = v.is_string() ? v.get<std::string>() : std::string();
+    } else if (k == "roughness") {
+      if (!v.is_number() || v.get<float>() < 0.0f || v.get<float>() > 1.0f) {
+        err = "roughness: expected a number from 0 to 1";
+        return false;
+      }
+      m.roughness = v.get<float>();
     } else if (k == "gradient") {
       if (!v.is_object()) {
         err = "gradient: expected {\"top\": [r, g, b], \"horizon\": [r, g, b], \"bottom\": [r, g, b]}";
@@ -83,24 +90,31 @@ bool Material::fromJson(const Json& j, Material& out, World& world, std::string&
         if (!rgb(gv, *dst, err, ("gradient/" + gk).c_str())) return false;
       }
     } else {
-      err = k + ": unknown key of a material (expected color, texture, emissive, unlit, gradient)";
+      err = k + ": unknown key of a material (expected color, texture, emissive, unlit, gradient, normalMap, roughnessMap, lightMap, roughness)";
       return false;
     }
   }
-  if (!m.texture.empty()) {
-    if (!TextureCache::safePath(m.texture)) {
-      err = "texture: \"" + m.texture + "\" is outside the asset folder";
+  const std::pair<const char*, std::pair<std::string*, std::shared_ptr<const Image>*>> maps[] = {
+      {"texture", {&m.texture, &m.image}},
+      {"normalMap", {&m.normalMap, &m.normalImage}},
+      {"roughnessMap", {&m.roughnessMap, &m.roughnessImage}},
+      {"lightMap", {&m.lightMap, &m.lightImage}}};
+  for (const auto& [key, slot] : maps) {
+    const std::string& path = *slot.first;
+    if (path.empty()) continue;
+    if (!TextureCache::safePath(path)) {
+      err = std::string(key) + ": \"" + path + "\" is outside the asset folder";
       return false;
     }
     if (auto* rs = world.system<RenderSystem>()) {
       std::string why;
-      m.image = rs->textures().get(m.texture, why);
-      if (!m.image) {
-        err = "texture: " + why;
+      *slot.second = rs->textures().get(path, why);
+      if (!*slot.second) {
+        err = std::string(key) + ": " + why;
         return false;
       }
-    } else if (!std::ifstream(world.assets().root() + "/" + m.texture).good()) {
-      err = "texture: " + m.texture + ": cannot open file";
+    } else if (!std::ifstream(world.assets().root() + "/" + path).good()) {
+      err = std::string(key) + ": " + path + ": cannot open file";
       return false;
     }
   }
@@ -114,6 +128,10 @@ Json Material::toJson() const {
   if (!texture.empty()) j["texture"] = texture;
   if (emissive != Vec3(0.0f)) j["emissive"] = arr(&emissive.x, 3);
   if (unlit) j["unlit"] = true;
+  if (!normalMap.empty()) j["normalMap"] = normalMap;
+  if (!roughnessMap.empty()) j["roughnessMap"] = roughnessMap;
+  if (!lightMap.empty()) j["lightMap"] = lightMap;
+  if (roughness < 1.0f) j["roughness"] = roughness;
   if (gradient) j["gradient"] = Json{{"top", arr(&top.x, 3)}, {"horizon", arr(&horizon.x, 3)}, {"bottom", arr(&bottom.x, 3)}};
   return j;
 }

@@ -5,9 +5,16 @@
 // also be the sky: a flat colour, a texture wrapped around the view
 // (equirectangular), or a vertical gradient.
 //
+// Detailed surfaces (models, and scene materials that ask for it) also take
+// a normal map, a roughness map (green channel, as glTF packs it with the
+// metalness), a light map on the second UV set (red channel: baked light
+// and occlusion) and a roughness below 1, which adds a highlight.
+//
 // In scene files:
 //   {"color": [r, g, b, a], "texture": "textures/wall.png", "emissive": [r, g, b],
-//    "unlit": false, "gradient": {"top": [r, g, b], "horizon": [r, g, b], "bottom": [r, g, b]}}
+//    "unlit": false, "gradient": {"top": [r, g, b], "horizon": [r, g, b], "bottom": [r, g, b]},
+//    "normalMap": "textures/wall_n.png", "roughnessMap": "textures/wall_r.png",
+//    "lightMap": "textures/wall_l.png", "roughness": 0.6}
 // every key optional; a bare [r, g, b] or [r, g, b, a] is a flat colour.
 #include <memory>
 #include <string>
@@ -29,6 +36,13 @@ class Material {
   Vec3 top{0.0f}, horizon{0.0f}, bottom{0.0f};
   // The decoded texture, shared with every material that names the same file.
   std::shared_ptr<const Image> image;
+  // Detail maps (paths as `texture`; a model's own maps have no path).
+  std::string normalMap, roughnessMap, lightMap;
+  std::shared_ptr<const Image> normalImage, roughnessImage, lightImage;
+  float roughness = 1.0f;  // 1: matt, no highlight
+
+  // Drawn with the detailed surface program (maps, highlight).
+  bool detailed() const { return normalImage || roughnessImage || lightImage || roughness < 0.999f; }
 
   // Drawn with blending, after the opaque surfaces.
   bool translucent() const { return color.w < 0.999f || (image && image->translucent); }

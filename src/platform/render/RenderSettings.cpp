@@ -31,7 +31,7 @@ const char* RenderSettings::modeName(FogMode m) {
 
 bool RenderSettings::parse(const Json& block, RenderSettings& out, World& world, std::string& err) {
   if (!block.is_object()) {
-    err = "expected an object with ambient, fog, sky";
+    err = "expected an object with ambient, fog, sky, gamma, vignette, grain";
     return false;
   }
   for (auto& [k, v] : block.items()) {
@@ -87,8 +87,21 @@ bool RenderSettings::parse(const Json& block, RenderSettings& out, World& world,
         err = "sky: " + why;
         return false;
       }
+    } else if (k == "gamma") {
+      if (!v.is_boolean()) {
+        err = "gamma: expected bool";
+        return false;
+      }
+      out.gamma = v.get<bool>();
+    } else if (k == "vignette" || k == "grain") {
+      float x = 0.0f;
+      if (!number(v, x, true) || x > 1.0f) {
+        err = k + ": expected a number from 0 to 1";
+        return false;
+      }
+      (k == "vignette" ? out.vignette : out.grain) = x;
     } else {
-      err = k + ": unknown key (expected ambient, fog, sky)";
+      err = k + ": unknown key (expected ambient, fog, sky, gamma, vignette, grain)";
       return false;
     }
   }

@@ -3,7 +3,7 @@
 //   "render": {"ambient": [r, g, b],
 //              "fog": {"enabled": true, "color": [r, g, b], "density": 0.05,
 //                      "mode": "exp2" | "exp" | "linear", "start": 0, "end": 50},
-//              "sky": MATERIAL}
+//              "sky": MATERIAL, "gamma": true, "vignette": 0.3, "grain": 0.05}
 // The sky is a material (a flat colour, a gradient or a wrapped texture); a
 // bare [r, g, b] is a flat sky. Keys left out keep the defaults below.
 #include <string>
@@ -29,6 +29,14 @@ struct RenderSettings {
   Vec3 ambient{0.2f, 0.2f, 0.2f};
   Fog fog;
   Material sky = Material::skyGradient(Vec3(0.32f, 0.42f, 0.58f), Vec3(0.62f, 0.64f, 0.68f), Vec3(0.22f, 0.21f, 0.2f));
+  // Light added up in linear light: colours and pictures are read as sRGB
+  // and the sum is written back as sRGB. Off: colours are multiplied as they
+  // are written (the plain look the engine's own tests measure).
+  bool gamma = false;
+  // Darkening towards the picture's corners, and a flicker of film grain
+  // over the 3D view (not the interface); 0 is none, 1 the most.
+  float vignette = 0.0f;
+  float grain = 0.0f;
 
   // Reads the "render" block over the defaults. On a bad value, false with
   // `err` naming the key ("fog/density: expected a number >= 0"); the keys

@@ -8,6 +8,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/model/ModelRenderer.h"
 #include "platform/scene/AssetLibrary.h"
 
 namespace zirna {
@@ -27,7 +28,7 @@ void removeFrom(std::vector<T*>& v, T& x) {
 OJson rgb(const Vec3& c) { return OJson::array({c.x, c.y, c.z}); }
 }  // namespace
 
-RenderSystem::RenderSystem(World& world) : world_(world), textures_(world.assets().root()) {}
+RenderSystem::RenderSystem(World& world) : world_(world), textures_(world.assets().root()), models_(world.assets().root()) {}
 
 RenderSystem::~RenderSystem() = default;
 
@@ -71,6 +72,23 @@ void RenderSystem::setSky(const Material& m) {
   trace("sky", m.toJson());
 }
 
+double RenderSystem::gameTime() const { return world_.time().timeD(); }
+
+void RenderSystem::setGamma(bool on) {
+  now_.gamma = on;
+  trace("gamma", on);
+}
+
+void RenderSystem::setVignette(float strength) {
+  now_.vignette = std::clamp(strength, 0.0f, 1.0f);
+  trace("vignette", now_.vignette);
+}
+
+void RenderSystem::setGrain(float strength) {
+  now_.grain = std::clamp(strength, 0.0f, 1.0f);
+  trace("grain", now_.grain);
+}
+
 bool RenderSystem::loadTexture(Material& m, const std::string& path) {
   std::string err;
   auto img = textures_.get(path, err);
@@ -101,6 +119,8 @@ void RenderSystem::addCamera(Camera& c) { addOnce(cameras_, c); }
 void RenderSystem::removeCamera(Camera& c) { removeFrom(cameras_, c); }
 void RenderSystem::addRenderer(MeshRenderer& r) { addOnce(renderers_, r); }
 void RenderSystem::removeRenderer(MeshRenderer& r) { removeFrom(renderers_, r); }
+void RenderSystem::addModel(ModelRenderer& r) { addOnce(modelRenderers_, r); }
+void RenderSystem::removeModel(ModelRenderer& r) { removeFrom(modelRenderers_, r); }
 void RenderSystem::addLight(Light& l) { addOnce(lights_, l); }
 void RenderSystem::removeLight(Light& l) { removeFrom(lights_, l); }
 void RenderSystem::addLine(LineRenderer& l) { addOnce(lines_, l); }
@@ -109,6 +129,7 @@ void RenderSystem::removeLine(LineRenderer& l) { removeFrom(lines_, l); }
 void RenderSystem::rescan() {
   cameras_.clear();
   renderers_.clear();
+  modelRenderers_.clear();
   lights_.clear();
   lines_.clear();
   world_.forEachObject([this](GameObject& o) {
@@ -117,6 +138,7 @@ void RenderSystem::rescan() {
       if (!c->isActiveAndEnabled()) continue;
       if (auto* cam = dynamic_cast<Camera*>(c.get())) addCamera(*cam);
       else if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) addRenderer(*r);
+      else if (auto* mr = dynamic_cast<ModelRenderer*>(c.get())) addModel(*mr);
       else if (auto* l = dynamic_cast<Light*>(c.get())) addLight(*l);
       else if (auto* ln = dynamic_cast<LineRenderer*>(c.get())) addLine(*ln);
     }
@@ -146,6 +168,7 @@ void RenderSystem::dropUnusedIfSceneChanged() {
   // Meshes and images of the scene that went are freed once the new one has taken what it shares.
   gl_->dropUnused();
   textures_.dropUnused();
+  models_.dropUnused();
   sceneChanged_ = false;
 }
 

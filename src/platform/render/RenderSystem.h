@@ -8,13 +8,14 @@
 // Run-time changes of the look are trace events "render"
 // {op: "fog", value: bool}, {op: "fog_color", value: [r, g, b]},
 // {op: "fog_density", value: f}, {op: "ambient", value: [r, g, b]},
-// {op: "sky", value: MATERIAL}.
+// {op: "sky", value: MATERIAL}, {op: "gamma", value: bool}, {op: "vignette", value: f}, {op: "grain", value: f}.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/System.h"
+#include "platform/model/ModelCache.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/TextureCache.h"
 
@@ -23,15 +24,18 @@ namespace zirna {
 class World;
 class Camera;
 class MeshRenderer;
+class ModelRenderer;
 class Light;
 class LineRenderer;
 class GlRenderer;
 struct UiDrawList;
 
 struct RenderStats {
-  int drawCalls = 0;   // meshes drawn
+  int drawCalls = 0;   // meshes and model parts drawn, shadow passes included
+  int shadowDrawCalls = 0;  // of those, into shadow maps
   int culled = 0;      // meshes outside the view
-  int triangles = 0;
+  int triangles = 0;   // drawn, shadow passes included
+  int shadowMaps = 0;  // lights that cast shadows this frame
   int lights = 0;      // lights taken into the frame
   int lines = 0;
   int uiQuads = 0;
@@ -58,7 +62,17 @@ class RenderSystem : public System {
   const Material& sky() const { return now_.sky; }
   void setSky(const Material& m);
 
+  // Light added up in linear light (see RenderSettings::gamma).
+  bool gamma() const { return now_.gamma; }
+  void setGamma(bool on);
+  // The film look's strengths (0 to 1), for the comfort options.
+  float vignette() const { return now_.vignette; }
+  void setVignette(float strength);
+  float grain() const { return now_.grain; }
+  void setGrain(float strength);
+
   TextureCache& textures() { return textures_; }
+  ModelCache& models() { return models_; }
   // A material's texture by path under the asset folder; false and one error line if it cannot be read.
   bool loadTexture(Material& m, const std::string& path);
 
@@ -69,6 +83,7 @@ class RenderSystem : public System {
   Camera* mainCamera() const;
   const std::vector<Camera*>& cameras() const { return cameras_; }
   const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
+  const std::vector<ModelRenderer*>& modelRenderers() const { return modelRenderers_; }
   const std::vector<Light*>& lights() const { return lights_; }
   const std::vector<LineRenderer*>& lines() const { return lines_; }
 
@@ -77,6 +92,8 @@ class RenderSystem : public System {
   void removeCamera(Camera& c);
   void addRenderer(MeshRenderer& r);
   void removeRenderer(MeshRenderer& r);
+  void addModel(ModelRenderer& r);
+  void removeModel(ModelRenderer& r);
   void addLight(Light& l);
   void removeLight(Light& l);
   void addLine(LineRenderer& l);
@@ -110,6 +127,8 @@ class RenderSystem : public System {
   // whatever changed since), drawn off-screen at the screen size; alpha opaque.
   bool readPixels(Image& out, std::string& err);
   const RenderStats& stats() const { return stats_; }
+  // Game time now (flickering lamps follow it).
+  double gameTime() const;
 
  private:
   void trace(const char* op, nlohmann::ordered_json value);
@@ -117,10 +136,12 @@ class RenderSystem : public System {
 
   World& world_;
   TextureCache textures_;
+  ModelCache models_;
   RenderSettings scene_;
   RenderSettings now_;
   std::vector<Camera*> cameras_;
   std::vector<MeshRenderer*> renderers_;
+  std::vector<ModelRenderer*> modelRenderers_;
   std::vector<Light*> lights_;
   std::vector<LineRenderer*> lines_;
   OverlaySource overlay_;
