@@ -135,7 +135,7 @@ inline fs::path bootAssets() {
   for (const char* s : {"Menu", "lol", "1"})
     fs::create_symlink(fs::path(ZIRNA_TEST_DIR) / "fixtures" / "boot" / "scenes" / (std::string(s) + ".json"),
                        root / "scenes" / (std::string(s) + ".json"));
-  for (const char* d : {"templates", "ads", "sounds", "ui", "anim"})
+  for (const char* d : {"templates", "ads", "sounds", "ui", "anim", "models", "textures"})
     if (fs::exists(game / d)) fs::create_directory_symlink(game / d, root / d);
   return root;
 }

@@ -203,3 +203,36 @@ TEST(ModelRenderer, BadOrMissingModelFileStopsTheStart) {
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
   }
 }
+
+// One node on its own object (a door leaf on its hinge), and the rest without it.
+TEST(ModelRenderer, NodeAndHidePickThePartsDrawnOnTheObject) {
+  test::RenderWorld w;
+  std::string err;
+  ASSERT_TRUE(w->loadSceneNow("ModelRoom", err)) << err;
+  auto* r = w->findObject("Statue")->getComponent<ModelRenderer>();
+  const Model& m = *r->model();
+  auto shown = [&] {
+    std::vector<std::string> out;
+    r->updatePose();
+    for (size_t i = 0; i < m.parts.size(); ++i)
+      if (r->shows(i)) out.push_back(m.nodes[static_cast<size_t>(m.parts[i].node)].name);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(shown(), (std::vector<std::string>{"LeftMarker", "Plinth", "RightMarker"}));
+  r->hide = {"RightMarker"};
+  EXPECT_EQ(shown(), (std::vector<std::string>{"LeftMarker", "Plinth"}));
+  r->hide.clear();
+  r->node = "RightMarker";
+  EXPECT_EQ(shown(), (std::vector<std::string>{"RightMarker"}));
+  for (size_t i = 0; i < m.parts.size(); ++i)
+    if (r->shows(i)) {
+      EXPECT_EQ(r->partMatrix(i), Mat4(1.0f));  // its pivot on the object
+    }
+  r->node = "Plinth";
+  EXPECT_EQ(shown().size(), 3u);
+  EXPECT_TRUE(w.errors.empty());
+  r->node = "Nowhere";
+  EXPECT_TRUE(shown().empty());
+  EXPECT_EQ(w.errors.size(), 1u);
+}

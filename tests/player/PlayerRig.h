@@ -81,6 +81,8 @@ inline std::string assetRoot() {
   link("anim", fs::path(ZIRNA_ASSET_DIR) / "anim");
   link("sounds", fs::path(ZIRNA_ASSET_DIR) / "sounds");
   link("ui", fs::path(ZIRNA_ASSET_DIR) / "ui");
+  link("models", fs::path(ZIRNA_ASSET_DIR) / "models");
+  link("textures", fs::path(ZIRNA_ASSET_DIR) / "textures");
   return root.string();
 }
 

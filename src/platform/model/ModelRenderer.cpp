@@ -1,5 +1,6 @@
 #include "platform/model/ModelRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/anim/Animator.h"
@@ -70,13 +71,29 @@ void ModelRenderer::prepare() {
   const Model* m = model();
   prepared_ = m;
   preparedColor_ = color;
+  preparedNode_ = node;
+  preparedHide_ = hide;
   posed_ = false;
+  root_ = -1;
+  shows_.clear();
   materials_.clear();
   nodes_.clear();
   joints_.clear();
   jointStart_.clear();
   if (!m) return;
+  // Which nodes are drawn: under `node` (if named) and not under a hidden one.
+  std::vector<uint8_t> under(m->nodes.size(), 0), hidden(m->nodes.size(), 0);
+  for (size_t i = 0; i < m->nodes.size(); ++i) {
+    const int parent = m->nodes[i].parent;
+    if (m->nodes[i].name == node && root_ < 0) root_ = static_cast<int>(i);
+    under[i] = node.empty() || static_cast<int>(i) == root_ || (parent >= 0 && under[static_cast<size_t>(parent)]);
+    hidden[i] = std::find(hide.begin(), hide.end(), m->nodes[i].name) != hide.end() || (parent >= 0 && hidden[static_cast<size_t>(parent)]);
+  }
+  if (!node.empty() && root_ < 0)
+    world().logError("ModelRenderer on \"" + world().pathOf(&gameObject()) + "\": model \"" + m->path + "\" has no node \"" + node + "\"");
   for (const ModelPart& p : m->parts) {
+    const size_t n = static_cast<size_t>(p.node);
+    shows_.push_back(p.skinned() ? node.empty() && !hidden[n] : under[n] && !hidden[n]);
     Material mat = m->materials[static_cast<size_t>(p.material) < m->materials.size() ? static_cast<size_t>(p.material) : 0];
     mat.color *= color;
     materials_.push_back(std::move(mat));
@@ -87,6 +104,11 @@ void ModelRenderer::prepare() {
 }
 
 const Material& ModelRenderer::material(size_t part) const { return materials_[part]; }
+
+Mat4 ModelRenderer::partMatrix(size_t part) const {
+  const Mat4& at = nodes_[static_cast<size_t>(model()->parts[part].node)];
+  return root_ >= 0 ? glm::inverse(nodes_[static_cast<size_t>(root_)]) * at : at;
+}
 
 const Mat4* ModelRenderer::joints(size_t part) const {
   return model()->parts[part].skinned() ? &joints_[jointStart_[part]] : nullptr;
@@ -103,7 +125,7 @@ int ModelRenderer::clipFor(const std::string& state) const {
 }
 
 void ModelRenderer::updatePose() {
-  if (prepared_ != model() || preparedColor_ != color) prepare();
+  if (prepared_ != model() || preparedColor_ != color || preparedNode_ != node || preparedHide_ != hide) prepare();
   const Model* m = model();
   if (!m) return;
   int clip = -1;
@@ -142,7 +164,9 @@ void ModelRenderer::registerClass(ClassRegistry& r) {
       .field("offset", &ModelRenderer::offset)
       .field("rotation", &ModelRenderer::rotation)
       .field("scale", &ModelRenderer::scale)
-      .field("clips", &ModelRenderer::clips);
+      .field("clips", &ModelRenderer::clips)
+      .field("node", &ModelRenderer::node)
+      .field("hide", &ModelRenderer::hide);
 }
 
 }  // namespace zirna

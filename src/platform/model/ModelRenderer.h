@@ -3,6 +3,10 @@
 // by `offset`, `rotation` (Euler degrees) and `scale` inside the object's
 // space and tinted by `color`. Colliders, navigation and rules keep using
 // the object's own MeshFilter and colliders: the model is only its look.
+// `node` draws only that node of the model and what hangs under it, with
+// the node's pivot on the object (a door leaf on the object that swings);
+// `hide` leaves those nodes and what hangs under them out (the leaf, on the
+// object that holds the frame).
 //
 // A skinned model bends on the GPU with the pose of its clips. The clip it
 // plays follows the Animator on its object or the nearest parent: the
@@ -45,6 +49,8 @@ class ModelRenderer : public Component {
   Vec3 rotation{0.0f};
   Vec3 scale{1.0f};
   std::vector<std::string> clips;  // "state=clip"
+  std::string node;                // only this node's subtree, pivot on the object
+  std::vector<std::string> hide;   // these nodes' subtrees left out
 
   void onEnable() override;
   void onDisable() override;
@@ -54,8 +60,11 @@ class ModelRenderer : public Component {
   bool setModel(const std::string& path);
   // The model's space in the world: the object's, then offset, rotation, scale.
   Mat4 modelMatrix() const;
-  // A part's material, tinted.
+  // A part's material, tinted; whether `node` and `hide` let it be drawn;
+  // where an unskinned part lies in the model's space.
   const Material& material(size_t part) const;
+  bool shows(size_t part) const { return shows_[part] != 0; }
+  Mat4 partMatrix(size_t part) const;
 
   // Brings the pose up to the animation's state; called before drawing.
   void updatePose();
@@ -74,6 +83,10 @@ class ModelRenderer : public Component {
 
   const Model* prepared_ = nullptr;
   Vec4 preparedColor_{1.0f};
+  std::string preparedNode_;
+  std::vector<std::string> preparedHide_;
+  int root_ = -1;  // the node `node` names
+  std::vector<uint8_t> shows_;
   std::vector<Material> materials_;
   std::vector<Mat4> nodes_;
   std::vector<Mat4> joints_;          // every skinned part's joint matrices, one after another

@@ -188,6 +188,7 @@ GlRenderer::MeshProgram* GlRenderer::meshProgram(const ProgramKey& key) {
   p.lightSpot = g.uniform("uLightSpot");
   p.fog = g.uniform("uFog");
   p.fogColor = g.uniform("uFogColor");
+  p.tile = g.uniform("uTile");
   p.normalTex = g.uniform("uNormalTex");
   p.roughTex = g.uniform("uRoughTex");
   p.lightTex = g.uniform("uLightTex");
@@ -446,10 +447,11 @@ void GlRenderer::gatherItems(const RenderSystem& rs) {
     const Mat4 base = r->modelMatrix();
     for (size_t i = 0; i < m->parts.size(); ++i) {
       const ModelPart& p = m->parts[i];
+      if (!r->shows(i)) continue;
       if (p.skinned())
         add(r->material(i), p.mesh, base, r->joints(i), static_cast<int>(p.joints.size()), &m->bounds);
       else
-        add(r->material(i), p.mesh, base * r->nodeMatrices()[static_cast<size_t>(p.node)], nullptr, 0, nullptr);
+        add(r->material(i), p.mesh, base * r->partMatrix(i), nullptr, 0, nullptr);
     }
   }
 }
@@ -571,6 +573,7 @@ void GlRenderer::drawItem(const DrawItem& it) {
   const Vec3 emissive = lin(mat.emissive);
   glUniform4fv(p.color, 1, &color.x);
   glUniform3fv(p.emissive, 1, &emissive.x);
+  glUniform2fv(p.tile, 1, &mat.tile.x);
   if (it.joints) glUniformMatrix4fv(p.joints, it.jointCount, GL_FALSE, &(*it.joints)[0][0]);
   if (it.lightCount > 0) {
     for (int k = 0; k < it.lightCount; ++k) {

@@ -114,7 +114,7 @@ class GlRenderer {
     GlProgram prog;
     GLint model, normalMat, viewProj, tex, color, emissive, ambient, cameraPos;
     GLint lightPos, lightDir, lightColor, lightSpot, fog, fogColor;
-    GLint normalTex, roughTex, lightTex, roughness, joints, shadow0, shadow1, shadowMat, shadowBias;
+    GLint tile, normalTex, roughTex, lightTex, roughness, joints, shadow0, shadow1, shadowMat, shadowBias;
     uint64_t frame = 0;  // the frame its per-frame values were set for
     bool failed = false;
   };

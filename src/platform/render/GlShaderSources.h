@@ -26,6 +26,7 @@ uniform mat4 uJoints[64];
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
+uniform vec2 uTile;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -47,7 +48,7 @@ void main() {
   vec4 w = uModel * p;
   vWorld = w.xyz;
   vNormal = uNormalMat * n;
-  vUv = aUv;
+  vUv = aUv * uTile;
 #if DETAIL
   vTangent = vec4(mat3(uModel) * t, aTangent.w);
   vUv2 = aUv2;

@@ -69,6 +69,13 @@ bool Material::fromJson(const Json& j, Material& out, World& world, std::string&
       }
       std::string& dst = k == "texture" ? m.texture : k == "normalMap" ? m.normalMap : k == "roughnessMap" ? m.roughnessMap : m.lightMap;
       dst = v.is_string() ? v.get<std::string>() : std::string();
+    } else if (k == "tile") {
+      bool ok = v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
+      if (!ok) {
+        err = "tile: expected [u, v]";
+        return false;
+      }
+      m.tile = Vec2(v[0].get<float>(), v[1].get<float>());
     } else if (k == "roughness") {
       if (!v.is_number() || v.get<float>() < 0.0f || v.get<float>() > 1.0f) {
         err = "roughness: expected a number from 0 to 1";
@@ -90,7 +97,7 @@ bool Material::fromJson(const Json& j, Material& out, World& world, std::string&
         if (!rgb(gv, *dst, err, ("gradient/" + gk).c_str())) return false;
       }
     } else {
-      err = k + ": unknown key of a material (expected color, texture, emissive, unlit, gradient, normalMap, roughnessMap, lightMap, roughness)";
+      err = k + ": unknown key of a material (expected color, texture, emissive, unlit, gradient, normalMap, roughnessMap, lightMap, roughness, tile)";
       return false;
     }
   }
@@ -132,6 +139,7 @@ Json Material::toJson() const {
   if (!roughnessMap.empty()) j["roughnessMap"] = roughnessMap;
   if (!lightMap.empty()) j["lightMap"] = lightMap;
   if (roughness < 1.0f) j["roughness"] = roughness;
+  if (tile != Vec2(1.0f)) j["tile"] = arr(&tile.x, 2);
   if (gradient) j["gradient"] = Json{{"top", arr(&top.x, 3)}, {"horizon", arr(&horizon.x, 3)}, {"bottom", arr(&bottom.x, 3)}};
   return j;
 }

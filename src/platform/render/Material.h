@@ -14,7 +14,7 @@
 //   {"color": [r, g, b, a], "texture": "textures/wall.png", "emissive": [r, g, b],
 //    "unlit": false, "gradient": {"top": [r, g, b], "horizon": [r, g, b], "bottom": [r, g, b]},
 //    "normalMap": "textures/wall_n.png", "roughnessMap": "textures/wall_r.png",
-//    "lightMap": "textures/wall_l.png", "roughness": 0.6}
+//    "lightMap": "textures/wall_l.png", "roughness": 0.6, "tile": [4, 1.5]}
 // every key optional; a bare [r, g, b] or [r, g, b, a] is a flat colour.
 #include <memory>
 #include <string>
@@ -40,6 +40,7 @@ class Material {
   std::string normalMap, roughnessMap, lightMap;
   std::shared_ptr<const Image> normalImage, roughnessImage, lightImage;
   float roughness = 1.0f;  // 1: matt, no highlight
+  Vec2 tile{1.0f};         // the first UV set is multiplied by this (a texture repeated along a wall)
 
   // Drawn with the detailed surface program (maps, highlight).
   bool detailed() const { return normalImage || roughnessImage || lightImage || roughness < 0.999f; }

@@ -1,0 +1,147 @@
+// What the game's rooms cost to draw with their models, shadows and film
+// look, against the same rooms drawn as grey boxes (every model off, the
+// primitives it stands for back on, the plain look without linear light,
+// shadows or film). Counts a frame's draw calls and triangles (shadow passes
+// included) in the furnished test room and in the chase room, and reports
+// the window's frame time (1280x720, swapped and waited for) as a ratio to
+// the grey-box frame. Needs an OpenGL 3.3 context: run under
+//   xvfb-run -a -s "-screen 0 1280x720x24" build/bench/zirna_bench --benchmark_filter=RoomLook
+// and skipped without one.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/GameRoster.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/model/ModelRenderer.h"
+#include "platform/reflect/ClassRegistry.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/runner/EngineClasses.h"
+
+using namespace zirna;
+
+namespace {
+
+constexpr int kW = 1280, kH = 720;
+
+struct Room {
+  ClassRegistry registry;
+  std::unique_ptr<World> world;
+  Input input;
+  RenderSystem* rs = nullptr;
+  SDL_Window* win = nullptr;
+  SDL_GLContext gl = nullptr;
+  std::string error;
+  std::vector<MeshRenderer*> stoodFor;  // the primitives the models stand for (off in the furnished look)
+  std::vector<ModelRenderer*> models;
+  std::vector<Light*> shadowed;
+
+  explicit Room(const std::string& scene) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      error = SDL_GetError();
+      return;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    win = SDL_CreateWindow("rooms", 0, 0, kW, kH, SDL_WINDOW_OPENGL);
+    gl = win ? SDL_GL_CreateContext(win) : nullptr;
+    if (!gl) {
+      error = SDL_GetError();
+      return;
+    }
+    SDL_GL_SetSwapInterval(0);
+    registerEngineClasses(registry);
+    registerGameClasses(registry);
+    registry.finalize();
+    world = std::make_unique<World>(registry, WorldOptions{ZIRNA_ASSET_DIR, 1});
+    world->setLogOutput([](bool, const std::string&) {});
+    world->provide<Input>(&input);
+    installEngineSystems(*world, true);
+    rs = world->system<RenderSystem>();
+    rs->setScreenSize(kW, kH);
+    if (!rs->attachGl(error)) return;
+    if (!world->loadSceneNow(scene, error)) return;
+    for (int i = 0; i < 30; ++i) frame();
+    world->forEachObject([this](GameObject& o) {
+      if (!o.activeInHierarchy()) return;
+      for (auto& c : o.components()) {
+        if (auto* m = dynamic_cast<MeshRenderer*>(c.get()); m && !m->enabled()) stoodFor.push_back(m);
+        if (auto* m = dynamic_cast<ModelRenderer*>(c.get()); m && m->enabled()) models.push_back(m);
+        if (auto* l = dynamic_cast<Light*>(c.get()); l && l->shadows) shadowed.push_back(l);
+      }
+    });
+    error.clear();
+  }
+  ~Room() {
+    if (rs) rs->detachGl();
+    world.reset();
+    if (gl) SDL_GL_DeleteContext(gl);
+    if (win) SDL_DestroyWindow(win);
+    SDL_Quit();
+  }
+  bool ok() const { return rs && rs->hasGl() && error.empty(); }
+
+  void frame() {
+    input.beginFrame();
+    world->step(1.0 / 60.0);
+  }
+  void draw() {
+    rs->drawFrame();
+    SDL_GL_SwapWindow(win);
+    glFinish();
+  }
+  void look(bool furnished) {
+    for (MeshRenderer* m : stoodFor) m->setEnabled(!furnished);
+    for (ModelRenderer* m : models) m->setEnabled(furnished);
+    for (Light* l : shadowed) l->shadows = furnished;
+    const RenderSettings& scene = rs->sceneSettings();
+    rs->setGamma(furnished && scene.gamma);
+    rs->setVignette(furnished ? scene.vignette : 0.0f);
+    rs->setGrain(furnished ? scene.grain : 0.0f);
+  }
+  // Milliseconds a frame over `n` frames, after one to upload what is new.
+  double frameMs(int n) {
+    draw();
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) draw();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / n;
+  }
+};
+
+void BM_RoomLook(benchmark::State& state) {
+  const std::string scene = state.range(0) == 0 ? "TestRoom" : "ChaseRoom";
+  Room r(scene);
+  if (!r.ok()) {
+    state.SkipWithError(("no OpenGL 3.3 context or no room: " + r.error).c_str());
+    return;
+  }
+  r.look(true);
+  r.draw();
+  for (auto _ : state) r.draw();
+  const RenderStats s = r.rs->stats();
+  const double furnished = r.frameMs(60);
+  r.look(false);
+  const double grey = r.frameMs(60);
+  state.counters["draw_calls"] = s.drawCalls;
+  state.counters["shadow_draws"] = s.shadowDrawCalls;
+  state.counters["triangles"] = s.triangles;
+  state.counters["grey_draws"] = r.rs->stats().drawCalls;
+  state.counters["grey_ms"] = grey;
+  state.counters["ms"] = furnished;
+  state.counters["ratio"] = furnished / grey;
+  state.SetLabel(scene);
+}
+BENCHMARK(BM_RoomLook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+}  // namespace
