@@ -30,7 +30,7 @@ inline std::string storyAssets() {
     fs::create_symlink(e.path(), root / "scenes" / e.path().filename());
   fs::create_symlink(fs::path(ZIRNA_ASSET_DIR) / "scenes" / "Menu.json", root / "scenes" / "Menu.json");
   fs::create_symlink(fixtures / "Story.json", root / "scenes" / "1.json");
-  for (const char* d : {"templates", "anim", "sounds", "ui"})
+  for (const char* d : {"templates", "anim", "sounds", "ui", "models", "textures"})
     fs::create_directory_symlink(fs::path(ZIRNA_ASSET_DIR) / d, root / d);
   return root.string();
 }
