@@ -350,3 +350,23 @@ TEST(AudioClipField, ScenesLoadInAWorldWithoutAnAudioSystem) {
   w.frames(1);
   EXPECT_TRUE(w.errors.empty());
 }
+
+TEST(AudioSource, WhenEveryVoiceIsBusyAOneShotGivesWayBeforeALoop) {
+  AudioWorld a;
+  RecordingAudioBackend& r = recorder(a);
+  AudioSource* rain = a.source("Rain", "tone");
+  rain->loop = true;
+  rain->play();  // the oldest voice of all
+  std::vector<AudioSource*> steps;
+  for (size_t i = 1; i < RecordingAudioBackend::kVoices; ++i) {
+    steps.push_back(a.source("Step" + std::to_string(i), "tone16"));
+    steps.back()->play();
+  }
+  ASSERT_EQ(r.playingCount(), RecordingAudioBackend::kVoices);
+  AudioSource* scream = a.source("Scream", "tone16");
+  scream->play();
+  EXPECT_TRUE(rain->isPlaying()) << "the loop keeps its voice";
+  EXPECT_FALSE(steps.front()->isPlaying()) << "the oldest one-shot gave way";
+  EXPECT_TRUE(steps.back()->isPlaying());
+  EXPECT_TRUE(scream->isPlaying());
+}

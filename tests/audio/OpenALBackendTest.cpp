@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "audio/AudioTestKit.h"
+#include "platform/audio/OpenALAudioBackend.h"
 #include "platform/audio/WavDecoder.h"
 
 using namespace zirna;
@@ -173,4 +174,23 @@ TEST_F(OpenALBackend, LeftAndRightChannelsBySide) {
     const double loud = c.right ? m.right : m.left, quiet = c.right ? m.left : m.right;
     EXPECT_GT(loud, 2.0 * quiet) << "left " << m.left << " right " << m.right;
   }
+}
+
+TEST_F(OpenALBackend, WhenEveryVoiceIsBusyAOneShotGivesWayBeforeALoop) {
+  AudioWorld a(AudioBackendKind::OpenAL);
+  ASSERT_EQ(a.audio->backendKind(), AudioBackendKind::OpenAL);
+  AudioSource* rain = a.source("Rain", "tone.ogg");
+  rain->loop = true;
+  rain->play();
+  std::vector<AudioSource*> steps;
+  for (size_t i = 1; i < OpenALAudioBackend::kVoices; ++i) {
+    steps.push_back(a.source("Step" + std::to_string(i), "tone.ogg"));
+    steps.back()->play();
+  }
+  AudioSource* scream = a.source("Scream", "tone.ogg");
+  scream->play();
+  EXPECT_TRUE(rain->isPlaying()) << "the loop keeps its voice";
+  EXPECT_FALSE(steps.front()->isPlaying()) << "the oldest one-shot gave way";
+  EXPECT_TRUE(steps.back()->isPlaying());
+  EXPECT_TRUE(scream->isPlaying());
 }

@@ -49,8 +49,9 @@ class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
   virtual AudioBackendKind kind() const = 0;
-  // Starts `clip` from its beginning on a free voice (the longest-playing one
-  // when all are busy); none for an empty clip.
+  // Starts `clip` from its beginning on a free voice (when all are busy, the
+  // longest-playing one-shot, else the longest-playing loop); none for an
+  // empty clip.
   virtual VoiceId start(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& p) = 0;
   virtual void stop(VoiceId v) = 0;
   virtual bool playing(VoiceId v) const = 0;

@@ -144,6 +144,11 @@ VoiceId OpenALAudioBackend::start(const std::shared_ptr<const AudioClip>& clip, 
     }
   }
   if (pick == voices_.size()) {
+    // Loops (ambiences, a breath) hold their voice while a one-shot can give way.
+    for (size_t i = 0; i < voices_.size(); ++i)
+      if (!voices_[i].loop && (pick == voices_.size() || voices_[i].serial < voices_[pick].serial)) pick = i;
+  }
+  if (pick == voices_.size()) {
     pick = 0;
     for (size_t i = 1; i < voices_.size(); ++i)
       if (voices_[i].serial < voices_[pick].serial) pick = i;
@@ -152,6 +157,7 @@ VoiceId OpenALAudioBackend::start(const std::shared_ptr<const AudioClip>& clip, 
   alSourceStop(v.source);
   alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
   apply(v.source, p);
+  v.loop = p.loop;
   alSourcePlay(v.source);
   v.serial = ++serial_;
   v.gen = v.gen + 1 == 0 ? 1 : v.gen + 1;
@@ -183,7 +189,10 @@ void OpenALAudioBackend::seek(VoiceId id, float seconds) {
 }
 
 void OpenALAudioBackend::setParams(VoiceId id, const VoiceParams& p) {
-  if (const Voice* v = find(id)) apply(v->source, p);
+  if (const Voice* v = find(id)) {
+    apply(v->source, p);
+    voices_[id.index].loop = p.loop;
+  }
 }
 
 void OpenALAudioBackend::setListener(const Vec3& position, const Quat& rotation) {

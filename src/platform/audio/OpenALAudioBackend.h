@@ -39,6 +39,7 @@ class OpenALAudioBackend : public AudioBackend {
     unsigned source = 0;
     uint32_t gen = 0;
     uint64_t serial = 0;
+    bool loop = false;
   };
   struct Buffer {
     unsigned id = 0;

@@ -33,10 +33,7 @@ VoiceId RecordingAudioBackend::start(const std::shared_ptr<const AudioClip>& cli
       found = true;
     }
   }
-  if (!found) {
-    for (size_t i = 1; i < kVoices; ++i)
-      if (voices_[i].serial < voices_[pick].serial) pick = i;
-  }
+  if (!found) pick = oldestToSteal();
   Voice& v = voices_[pick];
   v.clip = clip;
   v.params = p;
@@ -48,6 +45,18 @@ VoiceId RecordingAudioBackend::start(const std::shared_ptr<const AudioClip>& cli
   v.active = true;
   starts_[(v.serial - 1) % kStartLog] = Start{clip, p, heard(p), v.at};
   return VoiceId{static_cast<uint32_t>(pick), v.gen};
+}
+
+size_t RecordingAudioBackend::oldestToSteal() const {
+  // Loops (ambiences, a breath) hold their voice while a one-shot can give way.
+  size_t pick = kVoices;
+  for (size_t i = 0; i < kVoices; ++i)
+    if (!voices_[i].params.loop && (pick == kVoices || voices_[i].serial < voices_[pick].serial)) pick = i;
+  if (pick != kVoices) return pick;
+  pick = 0;
+  for (size_t i = 1; i < kVoices; ++i)
+    if (voices_[i].serial < voices_[pick].serial) pick = i;
+  return pick;
 }
 
 void RecordingAudioBackend::stop(VoiceId id) {

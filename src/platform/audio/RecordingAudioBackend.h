@@ -72,6 +72,8 @@ class RecordingAudioBackend : public AudioBackend {
   // Clip seconds played by now (not wrapped for loops).
   double playedNow(const Voice& v) const;
   bool live(const Voice& v) const;
+  // When every voice is busy: the oldest one-shot, else the oldest loop.
+  size_t oldestToSteal() const;
 
   const Time& clock_;
   std::array<Voice, kVoices> voices_{};
