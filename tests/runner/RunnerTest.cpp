@@ -348,3 +348,28 @@ TEST(Runner, LanguageByNameOrCode) {
 }
 
 }  // namespace
+
+namespace {
+
+// tests/e2e/house-fall.jsonl on the house: after the cut-scene and
+// nightfall the player is put on the stair landing and walks straight on
+// into the broken step; he falls to the cellar, dies, and the menu follows.
+TEST(Runner, HouseWalkIntoTheBrokenStepAndFallToDeath) {
+  fs::path dir = tmp("house-fall");
+  fs::create_directories(dir);
+  Result r = run("--scene 1 --script '" ZIRNA_TEST_DIR "/e2e/house-fall.jsonl' --trace trace.jsonl", dir,
+                 ZIRNA_ASSET_DIR);
+  ASSERT_EQ(r.status, 0) << r.out;
+  double deadAt = -1, menuAt = -1;
+  for (const Json& e : lines(dir / "trace.jsonl")) {
+    const std::string ev = e["ev"];
+    if (ev == "anim" && e["op"] == "trigger" && e["name"] == "dead" && deadAt < 0) deadAt = e["gt"].get<double>();
+    if (ev == "scene" && e["name"] == "Menu") menuAt = e["gt"].get<double>();
+    if (ev == "error") ADD_FAILURE() << e["msg"].get<std::string>();
+  }
+  ASSERT_GT(deadAt, 21.0) << "the fall was noticed";
+  ASSERT_GT(menuAt, 0) << "the menu was loaded";
+  EXPECT_NEAR(menuAt - deadAt, 3.0, 0.05);
+}
+
+}  // namespace
