@@ -43,12 +43,12 @@ ROOMS = [
 ]
 
 # Solid floor parts per level (x0, z0, x1, z1). Holes: the cellar ramp in
-# the kitchen (x 6.8..12, z 0..2), the shaft under the broken step
+# the kitchen (x 7.5..11.3, z 0..2), the shaft under the broken step
 # (x 6..8, z 10..12), the stairwell upstairs, the breakable floor in the
 # nursery (x 1..3, z 1..5).
 FLOORS = {
     "Basement": (BASE, STONE, "stone", [(0, 0, 12, 12)]),
-    "Ground": (GROUND, WOOD, "wood", [(0, 0, 6, 12), (6, 2, 12, 6), (6, 0, 6.8, 2), (6, 6, 12, 10),
+    "Ground": (GROUND, WOOD, "wood", [(0, 0, 6, 12), (6, 2, 12, 6), (6, 0, 7.5, 2), (11.3, 0, 12, 2), (6, 6, 12, 10),
                                      (8, 10, 12, 12)]),
     "Upper": (UPPER, WOOD, "wood", [(0, 0, 1, 6), (3, 0, 6, 6), (1, 0, 3, 1), (1, 5, 3, 6), (6, 0, 12, 6.5),
                                     (0, 6, 6, 12), (10, 6.5, 12, 12)]),
@@ -70,7 +70,7 @@ WALLS = [
     # upper
     ("UpperS", UPPER, "x", 0, 0, 12, []), ("UpperN", UPPER, "x", 12, 0, 12, []),
     ("UpperW", UPPER, "z", 0, 0, 12, []), ("UpperE", UPPER, "z", 12, 0, 12, []),
-    ("NurseryBell", UPPER, "z", 6, 0, 6, [4]), ("NurseryBed", UPPER, "x", 6, 0, 6, [1.5]),
+    ("NurseryBell", UPPER, "z", 6, 0, 6, [4]), ("NurseryBed", UPPER, "x", 6, 0, 6, [4.5]),
     ("BellStore", UPPER, "x", 6.5, 10, 12, [11]), ("BedStairs", UPPER, "z", 6, 6, 12, []),
     ("StairsStore", UPPER, "z", 10, 6.5, 12, []),
 ]
@@ -173,8 +173,8 @@ def add_stairs():
     st["children"].append(box("ShaftWallN", (7, 0.75, 10), (2, 1.3, 0.1), WALL))
     st["children"].append(box("ShaftWallE", (8, 0.75, 11), (0.1, 1.3, 2), WALL))
     # Down to the cellar from the kitchen: a ramp along +x, a rail beside it.
-    st["children"].append(ramp_x("CellarRamp", 0.2, 1.8, 6.8, 0.1, 11.9, -2.9))
-    st["children"].append(box("CellarRail", (9.6, 0.6, 2), (4.8, 1.0, 0.1), WOOD))
+    st["children"].append(ramp_x("CellarRamp", 0.2, 1.8, 7.5, 0.1, 11.3, -2.9))
+    st["children"].append(box("CellarRail", (9.6, 0.6, 2), (3.8, 1.0, 0.1), WOOD))
     objects.append(st)
 
     objects.append({"template": "BrokenStep", "position": [7, 1.5, 11]})
