@@ -120,6 +120,11 @@ TEST(SceneFile, BadFilesGetOneLineWithFileAndPointer) {
        "/objects/0/set/0/path: expected a path inside this object (text)"},
       {R"({"objects": [{"template": "Rig", "set": [{"path": "", "component": "Linker", "fields": {}, "field": 1}]}]})",
        "/objects/0/set/0/field: unknown key (expected path, component, fields)"},
+      {R"({"objects": [{"template": "Rig", "set": [{"path": "Hand", "active": 0}]}]})", "/objects/0/set/0/active: expected bool"},
+      {R"({"objects": [{"template": "Rig", "set": [{"path": "Hand", "active": false, "fields": {}}]}]})",
+       "/objects/0/set/0: expected {\"path\": ..., \"component\": class"},
+      {R"({"objects": [{"template": "Rig", "set": [{"path": "Foot", "active": false}]}]})",
+       "/objects/0/set/0/path: no object \"Foot\" inside this object"},
       {"{\"objects\": " + std::string(100000, '[') + std::string(100000, ']') + "}", "Bad.json:1:268: nested deeper than 256 levels"},
   };
   std::string dir = ::testing::TempDir() + "/scenefile";
@@ -180,6 +185,8 @@ TEST(SceneFile, TemplatesBuildWithOverridesAndLoadAsynchronously) {
   ASSERT_NE(rig, nullptr);
   EXPECT_EQ(rig->getComponent<Linker>()->value, 42) << "override from the scene";
   EXPECT_EQ(rig->getComponent<Linker>()->other.get(), rig->find("Hand")) << "the template's own reference";
+  EXPECT_FALSE(rig->find("Hand")->activeSelf()) << "switched off by the scene";
+  EXPECT_TRUE(rig->activeSelf());
   EXPECT_NEAR(rig->transform().position().x, 3, 1e-5);
 
   auto req = w->resources().loadAsync("Rig");

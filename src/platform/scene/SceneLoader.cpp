@@ -211,20 +211,22 @@ GameObject* SceneLoader::buildNode(const Json& node, const std::string& ptr, std
     }
   }
   if (node.contains("set")) {
-    // Field values for components inside a template's objects.
+    // Field values for components inside a template's objects, or an
+    // object's own active flag: {"path": "Controls", "active": false}.
     const Json& set = node["set"];
-    if (!set.is_array()) return bad("set", "expected an array of {path, component, fields}");
+    if (!set.is_array()) return bad("set", "expected an array of {path, component, fields} or {path, active}");
     for (size_t i = 0; i < set.size(); ++i) {
       std::string sp = ptr + "/set/" + std::to_string(i);
       const Json& s = set[i];
-      if (!s.is_object() || !s.contains("component") || !s["component"].is_string() || !s.contains("fields")) {
-        fail(err, sp, "expected {\"path\": ..., \"component\": class, \"fields\": {...}}");
+      const bool activeOnly = s.is_object() && s.contains("active") && !s.contains("component") && !s.contains("fields");
+      if (!s.is_object() || (!activeOnly && (!s.contains("component") || !s["component"].is_string() || !s.contains("fields")))) {
+        fail(err, sp, "expected {\"path\": ..., \"component\": class, \"fields\": {...}} or {\"path\": ..., \"active\": bool}");
         discard(obj);
         return nullptr;
       }
       for (auto& [k, v] : s.items())
-        if (k != "path" && k != "component" && k != "fields") {
-          fail(err, sp + "/" + k, "unknown key (expected path, component, fields)");
+        if (activeOnly ? (k != "path" && k != "active") : (k != "path" && k != "component" && k != "fields")) {
+          fail(err, sp + "/" + k, activeOnly ? "unknown key (expected path, active)" : "unknown key (expected path, component, fields)");
           discard(obj);
           return nullptr;
         }
@@ -240,6 +242,15 @@ GameObject* SceneLoader::buildNode(const Json& node, const std::string& ptr, std
         fail(err, sp + "/path", "no object \"" + path + "\" inside this object");
         discard(obj);
         return nullptr;
+      }
+      if (activeOnly) {
+        if (!s["active"].is_boolean()) {
+          fail(err, sp + "/active", "expected bool");
+          discard(obj);
+          return nullptr;
+        }
+        target->activeSelf_ = s["active"].get<bool>();
+        continue;
       }
       const ClassInfo* cls = world_.registry().find(s["component"].get<std::string>());
       Component* c = cls ? target->getComponent(*cls) : nullptr;
