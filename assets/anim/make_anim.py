@@ -432,3 +432,61 @@ write("player", {
     "default": "idle",
     "transitions": [{"from": "any", "to": "dead", "conditions": [trig("dead")]}] + locomotion(),
 })
+
+
+# --- the house's opening cut-scene ------------------------------------------------------
+# On the cut-scene's "Cut" object in scene "1", absolute keys in the house's
+# own space, timed to the cut-scene's steps: she stands in the living room
+# looking at the camera, turns at 3.75 s and walks off toward the corner at
+# the speeds her walk is played at (0.75 then 1.35 m/s, the model's 1.5 m
+# a stride); at 9.3 s the view cuts to the back door, where the second
+# figure pushes it open and walks out at 1.5 m/s from 11.45 s. A figure out
+# of its shot waits under the floor.
+SKIT_LEN = 12.75
+SKIT_CUT = 9.3
+SKIT_A = (5.3, 0.1, 6.9)
+SKIT_DIR = math.atan2(-4.3, 4.4)
+SKIT_B = (3.0, 0.1, 11.35)
+HIDDEN = -10.0
+
+
+def skit_d1(t):
+    if t < 3.75:
+        return 0.0
+    if t < 5.2:
+        return 0.75 * (t - 3.75)
+    return min(6.2, 0.75 * 1.45 + 1.35 * (t - 5.2))
+
+
+def skit_walk1(t):
+    d = skit_d1(t)
+    y = SKIT_A[1] if t < SKIT_CUT else HIDDEN
+    return [SKIT_A[0] + d * math.sin(SKIT_DIR), y, SKIT_A[2] + d * math.cos(SKIT_DIR)]
+
+
+def skit_walk2(t):
+    d = max(0.0, 1.5 * (t - 11.45))
+    return [SKIT_B[0], SKIT_B[1] if t >= SKIT_CUT else HIDDEN, SKIT_B[2] + d]
+
+
+def sampled(fn, times):
+    return [(t, fn(t)) for t in times]
+
+
+def skit_times(extra):
+    ts = sorted(set([r(SKIT_LEN * i / 51) for i in range(52)] + extra))
+    return ts
+
+
+write("houseSkit", {
+    "format": "zirna-controller/1",
+    "states": [{"name": "play", "clip": {"length": SKIT_LEN, "wrap": "clamp", "relative": False, "tracks": [
+        track("Walk1", "localPosition", sampled(skit_walk1, skit_times([3.75, 5.2, SKIT_CUT - 0.01, SKIT_CUT]))),
+        track("Walk1", "localRotation", [(0, [0, -95, 0]), (3.7, [0, -95, 0]), (4.2, [0, math.degrees(SKIT_DIR), 0])]),
+        track("Walk2", "localPosition", sampled(skit_walk2, skit_times([SKIT_CUT - 0.01, SKIT_CUT, 11.45]))),
+        track("View", "localPosition", [(0, [0.5, 1.7, 6.5]), (SKIT_CUT - 0.01, [0.5, 1.7, 6.5]),
+                                        (SKIT_CUT, [4.6, 1.55, 9.2])]),
+        track("View", "localRotation", [(0, [8, 52, 0]), (SKIT_CUT - 0.01, [8, 52, 0]), (SKIT_CUT, [6, -29.7, 0])]),
+    ]}}],
+    "default": "play",
+})
