@@ -16,6 +16,12 @@
 #include "interaction/Item.h"
 #include "interaction/StraightenUpDoor.h"
 #include "interaction/UI.h"
+#include "menu/ColorTog.h"
+#include "menu/Menu.h"
+#include "menu/MenuUI.h"
+#include "menu/SliderReset.h"
+#include "menu/TextTranslate.h"
+#include "menu/ToggleOff.h"
 
 #include "platform/reflect/ClassRegistry.h"
 #include "player/FirstPersonController.h"
@@ -39,6 +45,12 @@ void registerGameClasses(ClassRegistry& registry) {
   Krothable::registerClass(registry);
   Init::registerClass(registry);
   ZirnChanger::registerClass(registry);
+  MenuUI::registerClass(registry);
+  Menu::registerClass(registry);
+  TextTranslate::registerClass(registry);
+  ToggleOff::registerClass(registry);
+  SliderReset::registerClass(registry);
+  ColorTog::registerClass(registry);
   Tools::registerClass(registry);
   Player::registerClass(registry);
   FirstPersonController::registerClass(registry);

@@ -151,11 +151,13 @@ inline void freshProcessState() {
 class BootRun {
  public:
   BootRun(const fs::path& dir, const Services& s, Json extraConfig = Json::object(), const std::string& lang = "English")
-      : dir_(dir) {
-    Json cfg{{"probeUrl", s.url("/")},
-             {"remoteSettingsUrl", s.url("/settings")},
-             {"adServerUrl", s.url()},
-             {"feedbackUrl", s.url("/feedback")},
+      : BootRun(dir, s.url(), std::move(extraConfig), lang) {}
+  // Every service at `base` (a server's address, or a closed port).
+  BootRun(const fs::path& dir, const std::string& base, Json extraConfig, const std::string& lang) : dir_(dir) {
+    Json cfg{{"probeUrl", base + "/"},
+             {"remoteSettingsUrl", base + "/settings"},
+             {"adServerUrl", base},
+             {"feedbackUrl", base + "/feedback"},
              {"probeTimeout", 1.0},
              {"netTimeout", 2.0}};
     for (auto& [k, v] : extraConfig.items()) cfg[k] = v;
@@ -171,10 +173,13 @@ class BootRun {
   // Starts the game at its boot scene; false with the error in `error`.
   bool start() {
     freshProcessState();
-    game = std::make_unique<Game>(opts, registerGameClasses);
+    game = std::make_unique<Game>(opts, roster);
     game->bootScene = vocab::kSceneSplash;
     if (!game->start(error)) return false;
-    game->world().setLogOutput([this](bool, const std::string& line) { logs.push_back(line); });
+    game->world().setLogOutput([this](bool isError, const std::string& line) {
+      logs.push_back(line);
+      if (isError) errors.push_back(line);
+    });
     return true;
   }
 
@@ -226,9 +231,11 @@ class BootRun {
   void end() { game.reset(); }
 
   RunOptions opts;
+  Game::RegisterFn roster = registerGameClasses;
   std::unique_ptr<Game> game;
   std::string error;
-  std::vector<std::string> logs;
+  std::vector<std::string> logs;    // every line
+  std::vector<std::string> errors;  // the error lines among them
 
  private:
   fs::path dir_;

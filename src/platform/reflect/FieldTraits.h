@@ -3,6 +3,7 @@
 // and re-pointed when an object subtree is copied. Modules add their own
 // field types (sound clips, materials, bindings) by specialising FieldTraits.
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -202,6 +203,29 @@ struct FieldTraits<std::vector<T>> {
   }
   static void remap(std::vector<T>& v, const RemapTable& m) {
     for (T& x : v) FieldTraits<T>::remap(x, m);
+  }
+};
+
+// A value that may be absent: null for none.
+template <class T>
+struct FieldTraits<std::optional<T>> {
+  static std::string typeName() { return FieldTraits<T>::typeName() + " or null"; }
+  static bool load(const Json& j, std::optional<T>& v, LoadContext& ctx, std::string& err) {
+    if (j.is_null()) {
+      v.reset();
+      return true;
+    }
+    T read{};
+    if (!FieldTraits<T>::load(j, read, ctx, err)) {
+      err += " or null";
+      return false;
+    }
+    v = std::move(read);
+    return true;
+  }
+  static Json dump(const std::optional<T>& v, DumpContext& ctx) { return v ? FieldTraits<T>::dump(*v, ctx) : Json(nullptr); }
+  static void remap(std::optional<T>& v, const RemapTable& m) {
+    if (v) FieldTraits<T>::remap(*v, m);
   }
 };
 
