@@ -128,7 +128,12 @@ class Services {
 // cards, and the fixture scenes "Menu", "lol" and "1".
 inline fs::path bootAssets() {
   fs::path root = fs::path(::testing::TempDir()) / ("boot-assets-" + std::to_string(getpid()));
-  if (fs::exists(root / "scenes" / "Splash.json")) return root;
+  // Made afresh once a process: a folder of the same name may be left from
+  // an earlier process of that number, pointing at another checkout.
+  static bool made = false;
+  if (made) return root;
+  fs::remove_all(root);
+  made = true;
   fs::create_directories(root / "scenes");
   const fs::path game = ZIRNA_ASSET_DIR;
   fs::create_symlink(game / "scenes" / "Splash.json", root / "scenes" / "Splash.json");

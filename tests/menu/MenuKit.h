@@ -17,7 +17,10 @@ namespace zirna::test {
 
 inline fs::path menuFixtureAssets() {
   fs::path root = fs::path(::testing::TempDir()) / ("menu-assets-" + std::to_string(getpid()));
-  if (fs::exists(root / "scenes")) return root;
+  static bool made = false;  // afresh once a process, as the boot's folder
+  if (made) return root;
+  fs::remove_all(root);
+  made = true;
   fs::create_directories(root / "scenes");
   for (const auto& e : fs::directory_iterator(fs::path(ZIRNA_TEST_DIR) / "fixtures" / "menu" / "scenes"))
     fs::create_symlink(e.path(), root / "scenes" / e.path().filename());
