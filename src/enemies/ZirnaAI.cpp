@@ -69,7 +69,7 @@ void ZirnaAI::NormalZirna() {
     return;
   }
   nav->setDestination(target->transform().position());
-  if (nav->remainingWithin(nav->stoppingDistance)) {
+  if (nav->arrived()) {
     stand(true);
     if (!hit && !p->invincible && p->canBeAttacked) Attacc();
   } else {
@@ -85,7 +85,7 @@ void ZirnaAI::AllyZirna() {
     return;
   }
   nav->setDestination(target->transform().position());
-  if (nav->remainingWithin(nav->stoppingDistance)) {
+  if (nav->arrived()) {
     stand(true);
     StartHittin();
   } else {

@@ -231,5 +231,49 @@ TEST(ZirnaStairs, ColliderStaysOffWhileSheCrossesTheStairsAndReturnsOnceClear) {
   EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
 }
 
+// Several old women arriving together: beside each other, one behind the
+// other, and in a crowd round the player. Each comes to a stand (at her
+// stopping distance, or at the edge of the crowd already standing there)
+// and strikes once; none walks on the spot.
+TEST(NormalZirna, EachOfACrowdArrivesAndStrikesOnce) {
+  struct Case {
+    const char* name;
+    std::vector<Vec3> at;  // on the floor, the player stands at the origin
+  };
+  auto rows = [](int n) {
+    std::vector<Vec3> v;
+    for (int i = 0; i < n; ++i) v.emplace_back(-1.6f + 0.8f * static_cast<float>(i % 5), 0.1f, -3.0f - 0.8f * static_cast<float>(i / 5));
+    return v;
+  };
+  const Case cases[] = {
+      {"two side by side", {Vec3(-0.4f, 0.1f, -4.0f), Vec3(0.4f, 0.1f, -4.0f)}},
+      {"two one behind the other", {Vec3(0.0f, 0.1f, -3.5f), Vec3(0.0f, 0.1f, -4.5f)}},
+      {"five", rows(5)},
+      {"twenty", rows(20)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnemyRig rig;
+    GameObject* first = rig.world->findObject("Zirna");
+    std::vector<ZirnaAI*> crowd;
+    for (const Vec3& p : c.at) crowd.push_back(rig.world->instantiate(*first, p, Quat(1, 0, 0, 0))->getComponent<ZirnaAI>());
+    rig.world->destroy(first);
+    for (size_t i = 0; i < crowd.size(); ++i) crowd[i]->gameObject().setName("Z" + std::to_string(i));
+    rig.frames(60 * 12);
+    const Vec3 me = rig.player->transform().position();
+    for (ZirnaAI* z : crowd) {
+      const std::string name = z->gameObject().name();
+      SCOPED_TRACE(name);
+      EXPECT_EQ(rig.triggers(name, "hit").size(), 1u) << "at " << flat(z->transform().position(), me);
+      EXPECT_TRUE(z->anim->getBool(kIdle)) << "standing, not walking on the spot";
+      EXPECT_LT(glm::length(z->nav->velocity()), 0.05f);
+    }
+    EXPECT_EQ(rig.playerHits(), static_cast<int>(crowd.size()));
+    rig.frames(120);
+    for (ZirnaAI* z : crowd) EXPECT_EQ(rig.triggers(z->gameObject().name(), "hit").size(), 1u) << z->gameObject().name();
+    EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
+  }
+}
+
 }  // namespace
 }  // namespace zirna::test

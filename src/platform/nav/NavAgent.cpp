@@ -29,6 +29,8 @@ float NavAgent::remainingDistance() const {
 
 bool NavAgent::remainingWithin(float d) const { return nav_ && listIndex_ >= 0 && nav_->remainingWithin(*this, d); }
 
+bool NavAgent::arrived() const { return nav_ && listIndex_ >= 0 && nav_->arrived(*this); }
+
 NavPathStatus NavAgent::pathStatus() const {
   if (!hasPath_) return NavPathStatus::Invalid;
   return partial_ ? NavPathStatus::Partial : NavPathStatus::Complete;

@@ -44,6 +44,12 @@ class NavAgent : public Component {
   // remainingDistance() <= d, measured only as far as needed: a far agent
   // is told after its first corners instead of its whole path.
   bool remainingWithin(float d) const;
+  // Standing at the destination: within the stopping distance, or held at
+  // the edge of a crowd that stands there (touching one who has arrived,
+  // or is held in turn, and is nearer the destination). Once there it stays
+  // there until the path's end moves a little beyond the stopping distance,
+  // so a crowd's jostling does not send it off and back.
+  bool arrived() const;
   bool hasPath() const { return hasPath_; }
   bool pathPending() const { return false; }  // paths are planned on the spot
   NavPathStatus pathStatus() const;
@@ -74,6 +80,9 @@ class NavAgent : public Component {
   uint32_t changeCount_ = 0;  // the transform's change count after that
   float yaw_ = 0.0f;          // heading last written, degrees
   bool yawKnown_ = false;
+  bool standing_ = false;  // arrived when the crowd last moved
+  bool held_ = false;      // held at a crowd's edge when the crowd last moved
+  bool heldBefore_ = false;
   mutable float remaining_ = std::numeric_limits<float>::infinity();
   mutable uint64_t remainingTick_ = ~uint64_t(0);
 };

@@ -31,6 +31,11 @@ constexpr int kReplansPerFrame = 4;    // such replans per frame, taking turns
 constexpr float kPartialRetry = 1.0f;  // seconds before a partial path near its end is tried again
 constexpr float kThere = 0.01f;        // remaining distance below this counts as there
 constexpr float kInf = std::numeric_limits<float>::infinity();
+// An agent that stands at its destination walks again only once the path's
+// end is this much beyond its stopping distance (a fraction of its radius).
+constexpr float kStandSlack = 0.5f;
+// Agents this close (beyond their radii) touch, for holding one another.
+constexpr float kTouch = 0.1f;
 
 const float* fp(const Vec3& v) { return &v.x; }
 Vec3 vec(const float* p) { return Vec3(p[0], p[1], p[2]); }
@@ -433,6 +438,7 @@ bool NavWorld::slidePathEnd(NavAgent& a, uint64_t targetRef, const Vec3& targetP
   c.setCorridor(fp(targetPos), s.merged, n);
   ag->targetRef = static_cast<dtPolyRef>(targetRef);
   dtVcopy(ag->targetPos, fp(targetPos));
+  a.remainingTick_ = ~uint64_t(0);
   return true;
 }
 
@@ -473,6 +479,7 @@ bool NavWorld::planPath(NavAgent& a, uint64_t targetRef, const Vec3& targetPos) 
 
 void NavWorld::clearPath(NavAgent& a) {
   a.hasPath_ = a.partial_ = a.pendingDest_ = false;
+  a.standing_ = a.held_ = false;
   a.remainingTick_ = ~uint64_t(0);
   if (a.slot_ >= 0 && st_->crowd) st_->crowd->resetMoveTarget(a.slot_);
 }
@@ -538,6 +545,63 @@ bool NavWorld::remainingWithin(const NavAgent& a, float d) {
   return len <= d;
 }
 
+bool NavWorld::arrived(const NavAgent& a) {
+  if (!a.hasPath_ || a.slot_ < 0 || !st_->crowd) return false;
+  const float stop = std::max(0.0f, finiteOr(a.stoppingDistance, 0.0f));
+  if (remainingWithin(a, stop)) return true;
+  if (a.held_) return true;
+  return a.standing_ && remainingWithin(a, stop + kStandSlack * std::max(0.05f, finiteOr(a.radius, 0.5f)));
+}
+
+bool NavWorld::nearStanding(const dtCrowdAgent& ag) const {
+  const float* goal = ag.corridor.getTarget();
+  const float mine = dtVdist2DSqr(ag.npos, goal);
+  for (int k = 0; k < ag.nneis; ++k) {
+    const dtCrowdAgent* ng = st_->crowd->getAgent(ag.neis[k].idx);
+    const auto* n = static_cast<const NavAgent*>(ng->params.userData);
+    if (n && n->standing_ && dtVdist2DSqr(ng->npos, goal) < mine) return true;
+  }
+  return false;
+}
+
+void NavWorld::markStanding() {
+  State& s = *st_;
+  standing_.clear();
+  for (NavAgent* a : agents_) {
+    a->heldBefore_ = a->held_;
+    a->held_ = false;
+    if (a->slot_ < 0 || !a->hasPath_ || a->isStopped) {
+      a->standing_ = false;
+      continue;
+    }
+    const dtCrowdAgent* ag = s.crowd->getAgent(a->slot_);
+    const float stop = std::max(0.0f, finiteOr(a->stoppingDistance, 0.0f));
+    const float reach = a->standing_ ? stop + kStandSlack * std::max(0.05f, finiteOr(a->radius, 0.5f)) : stop + kThere;
+    // The straight line is never longer than the path: a far agent is told at once.
+    a->standing_ = ag->targetState == DT_CROWDAGENT_TARGET_VALID && dtVdist(ag->npos, ag->corridor.getTarget()) <= reach &&
+                   remainingWithin(*a, reach);
+    if (a->standing_) standing_.push_back(a);
+  }
+  // Whoever touches one standing, and would have to get past her to come
+  // nearer, is held where she is; and so on outward through the crowd.
+  for (size_t i = 0; i < standing_.size(); ++i) {
+    const dtCrowdAgent* st = s.crowd->getAgent(standing_[i]->slot_);
+    for (int k = 0; k < st->nneis; ++k) {
+      const dtCrowdAgent* ng = s.crowd->getAgent(st->neis[k].idx);
+      auto* n = static_cast<NavAgent*>(ng->params.userData);
+      if (!n || n->standing_ || n->slot_ < 0 || !n->hasPath_ || n->isStopped) continue;
+      if (ng->targetState != DT_CROWDAGENT_TARGET_VALID) continue;
+      // One held a moment ago lets go only a little further away.
+      const float touch = ng->params.radius + st->params.radius + (n->heldBefore_ ? 3.0f * kTouch : kTouch);
+      if (dtVdist2DSqr(ng->npos, st->npos) > touch * touch) continue;
+      const float* goal = ng->corridor.getTarget();
+      if (dtVdist2DSqr(st->npos, goal) >= dtVdist2DSqr(ng->npos, goal)) continue;
+      n->held_ = n->standing_ = true;
+      standing_.push_back(n);
+    }
+  }
+}
+
 Vec3 NavWorld::agentVelocity(const NavAgent& a) const {
   if (a.slot_ < 0 || !st_->crowd) return Vec3(0.0f);
   return vec(st_->crowd->getAgent(a.slot_)->vel);
@@ -594,7 +658,7 @@ void NavWorld::pushParams(NavAgent& a, float dt) {
   // Brake so as to stand still at the stopping distance, measured along the path.
   float maxSpeed = speed;
   a.planAge_ += dt;
-  if (a.isStopped) {
+  if (a.isStopped || (a.held_ && a.hasPath_)) {
     maxSpeed = 0.0f;
   } else if (a.hasPath_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
     const float stop = std::max(0.0f, finiteOr(a.stoppingDistance, 0.0f));
@@ -603,7 +667,15 @@ void NavWorld::pushParams(NavAgent& a, float dt) {
     const float straight = dtVdist(ag->npos, ag->corridor.getTarget());
     // Near the end, steering round the mesh's edges would keep the agent a
     // radius short of a destination beside a wall.
-    if (straight <= stop + 2.0f * radius) p.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+    // Nor may the push away from neighbours keep it from the last stretch
+    // (it would walk on the spot just beyond its stopping distance); the
+    // crowd still keeps bodies from overlapping.
+    if (straight <= stop + 2.0f * radius)
+      p.updateFlags &= static_cast<unsigned char>(~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION));
+    // Nor may it keep her off the edge of a crowd standing there: she walks
+    // up to one nearer the end and is held there.
+    else if (nearStanding(*ag))
+      p.updateFlags &= static_cast<unsigned char>(~DT_CROWD_SEPARATION);
     if (straight <= stop + brake + 0.05f) {
       const float r = remaining(a);
       if (r <= stop + kThere) {
@@ -716,6 +788,7 @@ void NavWorld::update(float dt) {
 
   s.crowd->update(dt, nullptr);
   ++tick_;
+  markStanding();
 
   for (NavAgent* a : agents_)
     if (a->slot_ >= 0) moveTransform(*a, dt);

@@ -15,6 +15,8 @@
 #include "platform/nav/NavPath.h"
 #include "platform/nav/NavSettings.h"
 
+struct dtCrowdAgent;
+
 namespace zirna {
 
 class World;
@@ -71,6 +73,12 @@ class NavWorld : public System {
   // The straight path along an agent's corridor (crowd slot `slot`).
   float straightLength(int slot, int maxCorners, int& corners, bool& ended, Vec3& last);
   bool remainingWithin(const NavAgent& a, float d);
+  bool arrived(const NavAgent& a);
+  // After the crowd moved: who stands at their destination, and who is held
+  // at the edge of those standing.
+  void markStanding();
+  // One standing at her destination is beside this agent, nearer its path's end.
+  bool nearStanding(const dtCrowdAgent& ag) const;
   Vec3 agentVelocity(const NavAgent& a) const;
   void checkFields(NavAgent& a);
   void pushParams(NavAgent& a, float dt);
@@ -91,6 +99,7 @@ class NavWorld : public System {
   uint64_t tick_ = 0;
   float bias_ = 0.0f;  // the mesh's height above the surfaces it was built from
   size_t replanCursor_ = 0;
+  std::vector<NavAgent*> standing_;  // markStanding's work list
 };
 
 }  // namespace zirna
