@@ -14,6 +14,7 @@
 #include "interaction/Drawer.h"
 #include "interaction/Fallable.h"
 #include "interaction/Item.h"
+#include "interaction/ItemSpawner.h"
 #include "interaction/StraightenUpDoor.h"
 #include "interaction/UI.h"
 #include "menu/ColorTog.h"
@@ -31,6 +32,7 @@
 #include "sandbox/ModMenu.h"
 #include "sandbox/ModPanel.h"
 #include "sandbox/PlayerMod.h"
+#include "sandbox/lol.h"
 #include "story/AudClips.h"
 #include "story/One.h"
 #include "story/PlayAud.h"
@@ -77,6 +79,8 @@ void registerGameClasses(ClassRegistry& registry) {
   ModMenu::registerClass(registry);
   ModPanel::registerClass(registry);
   PlayerMod::registerClass(registry);
+  ItemSpawner::registerClass(registry);
+  lol::registerClass(registry);
 }
 
 }  // namespace zirna

@@ -48,6 +48,11 @@ inline constexpr const char* kObjSafeKey = "SafeKey";
 inline constexpr const char* kObjTeddy = "teddy";
 inline constexpr const char* kObjMelon = "Melon";
 inline constexpr const char* kObjEnemy = "Zirna";
+inline constexpr const char* kObjAlly = "AZirna";              // an ally made in the sandbox
+inline constexpr const char* kObjVixObjects = "VixObjects";    // the sandbox's special templates
+inline constexpr const char* kObjTeleSpots = "TeleSpots";      // the sandbox's teleport spots
+inline constexpr const char* kObjSpawnSpot = "spott";          // where the reduced sandbox drops its props
+inline constexpr const char* kObjDoor = "Door";                // a placed door stands upright
 
 // Objects of the story level that its rules look for.
 inline constexpr const char* kObjManager = "Manager";            // the level script; trigger volumes' default target

@@ -32,6 +32,8 @@ constexpr float kWalkSpeed = 0.05f;
 constexpr float kSuitFade = 2.0f;
 constexpr float kSuitRoomRange = 2.0f;    // a free side has no collider this close
 constexpr float kSuitOffset = 1.7f;
+constexpr float kSpawnRoomRange = 2.0f;   // a free side for a sandbox spawn
+constexpr float kSpawnOffset = 1.7f;      // the farthest a spawn lands from the player
 constexpr float kDeathToBlack = 2.0f;
 constexpr float kBlackFade = 1.0f;
 
@@ -250,6 +252,48 @@ bool Player::AllocateBod() {
   return false;
 }
 
+bool Player::freeSpot(Vec3& out) {
+  const Transform& t = t_->transform();
+  const Vec3 p = t.position();
+  Random& rnd = world().random();
+  // The player's world directions, which the query turns once more by the
+  // player's rotation; the offsets run along the world axes.
+  if (!Tools::RayCastDirection(*t_, kSpawnRoomRange, t.forward())) {
+    out = Vec3(p.x, p.y, rnd.range(p.z, p.z + kSpawnOffset));
+  } else if (!Tools::RayCastDirection(*t_, kSpawnRoomRange, -t.forward())) {
+    out = Vec3(p.x, p.y, rnd.range(p.z - kSpawnOffset, p.z));
+  } else if (!Tools::RayCastDirection(*t_, kSpawnRoomRange, t.right())) {
+    out = Vec3(rnd.range(p.x, p.x + kSpawnOffset), p.y, p.z);
+  } else if (!Tools::RayCastDirection(*t_, kSpawnRoomRange, -t.right())) {
+    out = Vec3(rnd.range(p.x - kSpawnOffset, p.x), p.y, p.z);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+Vec3 Player::SpawnableSpot() {
+  Vec3 spot;
+  if (freeSpot(spot)) return spot;
+  world().log("no spot spawning");
+  return Vec3(0.0f);
+}
+
+bool Player::allocate(GameObject* obj) {
+  Vec3 spot;
+  if (freeSpot(spot)) {
+    obj->transform().setPosition(spot);
+    return true;
+  }
+  world().log("no spawning");
+  world().destroy(obj);
+  return false;
+}
+
+bool Player::AllocateZirn(GameObject* obj) { return allocate(obj); }
+
+bool Player::AllocateSpid(GameObject* obj) { return allocate(obj); }
+
 Seq Player::FadeForHowLong(float fadeIn) {
   fading = true;
   ui->blk->crossFadeAlpha(1.0f, kBlackFade);
@@ -307,6 +351,9 @@ void Player::registerClass(ClassRegistry& r) {
       .op<&Player::ToggleSuit>("ToggleSuit")
       .op<&Player::AllocateBod>("AllocateBod")
       .op<&Player::FadeForHowLong>("FadeForHowLong")
+      .op<&Player::SpawnableSpot>("SpawnableSpot")
+      .op<&Player::AllocateZirn>("AllocateZirn")
+      .op<&Player::AllocateSpid>("AllocateSpid")
       .op<&Player::Throw>("Throw")
       .op<&Player::Invincible>("Invincible")
       .op<&Player::Invisible>("Invisible")

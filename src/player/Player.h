@@ -9,12 +9,13 @@
 // line and shows the plank preview at the broken step. And it reacts to the
 // world: the enemy's hit, the bear trap, the fatal fall and the suit.
 //
-// The sandbox spawn helpers (SpawnableSpot, AllocateZirn, AllocateSpid)
-// arrive with the sandbox work.
+// For the sandbox it finds room right beside the player for a spawn
+// (SpawnableSpot, AllocateZirn, AllocateSpid).
 #include <cstdint>
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/MathUtil.h"
 #include "platform/core/Ref.h"
 
 namespace zirna {
@@ -84,6 +85,14 @@ class Player : public Component {
   // Room for the empty suit 1.7 units beside the player, on the first free
   // side of four; false (and "no spawning") when all four are blocked.
   bool AllocateBod();
+  // A free spot within 1.7 units beside the player, along the world z axis
+  // (ahead or behind free) or else the world x axis (right or left free),
+  // at his height; the zero vector and "no spot spawning" when all four
+  // sides are blocked within 2 units.
+  Vec3 SpawnableSpot();
+  // `obj` moved to a free spot (true), or "no spawning" and `obj` destroyed.
+  bool AllocateZirn(GameObject* obj);
+  bool AllocateSpid(GameObject* obj);
   // The throw button: the carried item is thrown.
   void Throw();
   // To black over 1 s, hold `fadeIn` s, back over 1 s.
@@ -102,6 +111,9 @@ class Player : public Component {
   // The scan started at first run and the one started on enabling may both
   // be running; only one pass a frame looks ahead.
   uint64_t lastPassFrame_ = ~uint64_t{0};
+  // The free-spot search of the sandbox spawns; false when all sides are blocked.
+  bool freeSpot(Vec3& out);
+  bool allocate(GameObject* obj);
 };
 
 }  // namespace zirna
