@@ -5,8 +5,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace zirna {
+
+std::vector<std::string> UiFonts::gameFonts(const std::string& assetRoot) {
+  std::vector<std::string> out;
+  const std::pair<const char*, const char*> shipped[] = {{"fonts/DejaVuSans.ttf", kLatinCyrillic},
+                                                          {"fonts/NanumSquareR.ttf", kHangul}};
+  for (const auto& [file, system] : shipped) {
+    const std::filesystem::path p = std::filesystem::path(assetRoot) / file;
+    std::error_code ec;
+    out.push_back(std::filesystem::is_regular_file(p, ec) ? p.string() : system);
+  }
+  return out;
+}
 
 UiFonts::UiFonts(ErrorOut errors, std::vector<std::string> files) : errors_(std::move(errors)), files_(std::move(files)) {}
 

@@ -21,6 +21,9 @@ class UiFonts {
  public:
   static constexpr const char* kLatinCyrillic = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   static constexpr const char* kHangul = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
+  // The fonts the game ships in its asset folder's fonts/ (Latin and
+  // Cyrillic, then Hangul); a missing one is replaced by the system's.
+  static std::vector<std::string> gameFonts(const std::string& assetRoot);
 
   using ErrorOut = std::function<void(const std::string&)>;
   explicit UiFonts(ErrorOut errors, std::vector<std::string> files = {kLatinCyrillic, kHangul});

@@ -34,7 +34,8 @@ bool liveReceiver(const GameObject& o) {
 
 UiSystem::UiSystem(World& world, std::vector<std::string> fontFiles)
     : world_(world),
-      fonts_([&world](const std::string& line) { world.logError(line); }, std::move(fontFiles)),
+      fonts_([&world](const std::string& line) { world.logError(line); },
+             fontFiles.empty() ? UiFonts::gameFonts(world.assets().root()) : std::move(fontFiles)),
       sprites_(world.assets().root()) {
   entries_.reserve(256);
   pointers_.reserve(16);

@@ -34,7 +34,8 @@ class UiSystem : public System {
  public:
   static constexpr int kScriptPointerBase = 1 << 20;  // pointer ids of the script acting as a finger
 
-  explicit UiSystem(World& world, std::vector<std::string> fontFiles = {UiFonts::kLatinCyrillic, UiFonts::kHangul});
+  // No font files: the game's own (UiFonts::gameFonts of the asset folder).
+  explicit UiSystem(World& world, std::vector<std::string> fontFiles = {});
   ~UiSystem() override;
 
   // The screen in pixels; 1280 x 720 until told.
