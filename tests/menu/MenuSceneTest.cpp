@@ -197,8 +197,9 @@ TEST(MenuScene, EveryTranslatedLabelOfTheGameHasFourTextsInGlyphsItsFontsHold) {
   EXPECT_GT(translated, 50u);
 }
 
-// Boot, menu, the house, a lose ending, the menu again: the second menu
-// starts on its first page, and each menu start asks for an interstitial.
+// Boot, menu, DAY chosen, the house (in the day look), a lose ending, the
+// menu again: it starts on its first page, and each menu start asks for an
+// interstitial.
 TEST(MenuEndToEnd, FromTheBootThroughTheHouseBackToTheMenusFirstPage) {
   fs::path dir = scratch("menu-e2e");
   writeFile(dir / "settings.json", R"({"Zirnabke": true, "Universal": false})");
@@ -206,6 +207,7 @@ TEST(MenuEndToEnd, FromTheBootThroughTheHouseBackToTheMenusFirstPage) {
   ASSERT_GT(server.start({"--settings", (dir / "settings.json").string()}), 0);
   BootRun run(dir, server);
   run.opts.assets = kAssets;
+  One::nightTime = true;  // as a new run of the game
   ASSERT_TRUE(run.start()) << run.error;
   ASSERT_TRUE(run.until([&] {
     if (run.shown("Canvas/internetNotif")) run.click("Canvas/internetNotif/Ok");
@@ -220,6 +222,8 @@ TEST(MenuEndToEnd, FromTheBootThroughTheHouseBackToTheMenusFirstPage) {
   EXPECT_EQ(menu->mapIndex, 2);
   run.click("Canvas/Carousel/Prev");
   run.click("Canvas/Carousel/Prev");
+  std::string err;
+  run.world().findPath("Canvas/Carousel/Time/Day")->getComponent<Toggle>()->scriptValue("toggle", Json(true), err);
   run.click(kPlay);
   ASSERT_TRUE(run.until([&] { return run.world().activeScene() == "1"; }, 3));
   run.seconds(1);
@@ -234,12 +238,15 @@ TEST(MenuEndToEnd, FromTheBootThroughTheHouseBackToTheMenusFirstPage) {
   EXPECT_TRUE(run.shown(kPlay));
   EXPECT_FALSE(run.shown("Canvas/Carousel/Prev"));
 
-  std::vector<std::string> order;  // menu starts and menu interstitials, in order
+  EXPECT_FALSE(One::nightTime) << "day stays chosen across the scenes";
+
+  std::vector<std::string> order;  // menu starts, menu interstitials and the day look, in order
   for (Json& e : run.trace()) {
     if (e["ev"] == "scene") order.push_back(e["name"]);
     if (e["ev"] == "ad" && e["step"] == "request" && e["zone"] == Constants::MenuZoneID) order.push_back("ad");
+    if (e["ev"] == "render" && e["op"] == "fog" && e["value"] == false) order.push_back("day");
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"Splash", "Menu", "ad", "1", "Menu", "ad"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"Splash", "Menu", "ad", "1", "day", "Menu", "ad"}));
 }
 
 }  // namespace
