@@ -347,7 +347,10 @@ def add_story():
     objects.append({"template": "GameScreen", "set": [
         {"path": "Controls", "active": False}, {"path": "Pause", "active": False},
         {"path": "Crouch", "active": False}, {"path": "Objective", "active": False},
-        {"path": "Objective", "component": "Text", "fields": {"text": "Find a way out of the house"}}]})
+        {"path": "Objective", "component": "Text", "fields": {"text": "Find a way out of the house"}},
+        {"path": "Objective", "component": "TextTranslate", "fields": {
+            "Spanish": "Encuentra la salida de la casa", "Portuguese": "Encontre uma saída da casa",
+            "Russian": "Найди выход из дома", "Korean": "집에서 나갈 길을 찾아라"}}]})
     # The crouch button is not among the controls nightfall shows: it comes
     # back with them, 7 s after the hand-over.
     objects.append({"name": "CrouchBack", "components": [
