@@ -34,6 +34,7 @@
 #include "sandbox/PlayerMod.h"
 #include "sandbox/lol.h"
 #include "story/AudClips.h"
+#include "story/CaptionCue.h"
 #include "story/One.h"
 #include "story/PlayAud.h"
 #include "story/Skit.h"
@@ -73,6 +74,7 @@ void registerGameClasses(ClassRegistry& registry) {
   AudClips::registerClass(registry);
   Skit::registerClass(registry);
   PlayAud::registerClass(registry);
+  CaptionCue::registerClass(registry);
   ZirnaAI::registerClass(registry);
   Folloe::registerClass(registry);
   FollowLook::registerClass(registry);
