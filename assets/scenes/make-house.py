@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes assets/scenes/1.json, the house, from the room list below.
 
-The house is 12 x 12 on a yard: a basement (floor top -2.9), the ground
+The house is 12 x 12 on a yard: a basement (floor top -2.4), the ground
 floor (top 0.1) and the upper floor (top 3.1), each slab 0.2 thick and the
 slab above serving as the ceiling. Rooms are rectangles in x/z; walls are
 lines with door gaps; floors are rectangles with holes cut by listing only
@@ -31,7 +31,7 @@ WIN_W, WIN_SILL, WIN_TOP = 1.0, 0.9, 2.1   # WindowFrame.glb's opening
 T = 0.2            # wall and slab thickness
 
 # Floor levels: slab centre y; its top is y + 0.1.
-BASE, GROUND, UPPER, ROOF = -3.0, 0.0, 3.0, 6.0
+BASE, GROUND, UPPER, ROOF = -2.5, 0.0, 3.0, 6.0
 
 # name, floor, x0, z0, x1, z1  (the rooms the navmesh test walks to)
 ROOMS = [
@@ -49,12 +49,12 @@ ROOMS = [
 ]
 
 # Solid floor parts per level (x0, z0, x1, z1). Holes: the cellar ramp in
-# the kitchen (x 7.5..11.3, z 0..2), the shaft under the broken step
+# the kitchen (x 6.9..11.6, z 0..2), the shaft under the broken step
 # (x 6..8, z 10..12), the stairwell upstairs, the breakable floor in the
 # nursery (x 1..3, z 1..5).
 FLOORS = {
     "Basement": (BASE, STONE, "stone", [(0, 0, 12, 12)]),
-    "Ground": (GROUND, WOOD, "wood", [(0, 0, 6, 12), (6, 2, 12, 6), (6, 0, 7.5, 2), (11.3, 0, 12, 2), (6, 6, 12, 10),
+    "Ground": (GROUND, WOOD, "wood", [(0, 0, 6, 12), (6, 2, 12, 6), (6, 0, 6.9, 2), (11.6, 0, 12, 2), (6, 6, 12, 10),
                                      (8, 10, 12, 12)]),
     "Upper": (UPPER, WOOD, "wood", [(0, 0, 1, 6), (3, 0, 6, 6), (1, 0, 3, 1), (1, 5, 3, 6), (6, 0, 12, 6.5),
                                     (0, 6, 6, 12), (10, 6.5, 12, 12)]),
@@ -206,7 +206,7 @@ def add_structure():
 
     walls = {"name": "Walls", "children": []}
     for (name, level, axis, at, a, b, doors, *extra) in WALLS:
-        walls["children"] += wall_line(name, level, axis, at, a, b, doors,
+        walls["children"] += wall_line(name, level, axis, at, a, b, doors, height=GROUND - BASE if level == BASE else H,
                                        color=STONE if level == BASE else (WALL_UP if level == UPPER else WALL),
                                        **(extra[0] if extra else {}))
     objects.append(walls)
@@ -241,19 +241,26 @@ def add_stairs():
     st["children"].append(box("UpperRail", (7, 3.6, 6.5), (2, 1.0, 0.1), "wood:dark"))
     st["children"].append(box("ShaftWallN", (7, 0.75, 10), (2, 1.3, 0.1), WALL))
     st["children"].append(box("ShaftWallE", (8, 0.75, 11), (0.1, 1.3, 2), WALL))
-    # Down to the cellar from the kitchen: a steep slope along +x drawn as
-    # two runs of steps, a rail beside it.
-    st["children"].append(hidden(ramp_x("CellarRamp", 0.2, 1.8, 7.5, 0.1, 11.3, -2.9)))
-    st["children"].append(steps("CellarSteps1", (8.45, -1.4, 1.0), 90, (1.6, 1.25, 1.055), "Stairs_1m"))
-    st["children"].append(steps("CellarSteps2", (10.35, -2.9, 1.0), 90, (1.6, 1.25, 1.055), "Stairs_1m"))
-    st["children"].append(box("CellarRail", (9.6, 0.6, 2), (3.8, 1.0, 0.1), "wood:dark"))
+    # Down to the cellar from the kitchen: twenty steps along +x, drawn by two
+    # runs of the kit's steps, a rail beside them. Real steps, not a slope:
+    # walking up a slope the player loses speed and slides back down one
+    # longer than about 3 m, while on a step he stands.
+    n, x0, x1 = 20, 6.9, 11.6
+    for i in range(n):  # solid blocks under each tread, drawn by the models
+        xa, xb = x0 + (x1 - x0) * i / n, x0 + (x1 - x0) * (i + 1) / n
+        top = GROUND + 0.1 - (GROUND - BASE) * (i + 1) / n
+        st["children"].append(hidden(box("CellarStep%d" % i, ((xa + xb) / 2, (top + BASE + 0.1) / 2, 1.025),
+                                         (xb - xa, top - BASE - 0.1, 1.85), STAIR, tag="StairHelper")))
+    st["children"].append(steps("CellarSteps1", (8.075, -1.15, 1.025), 90, (1.85, 1.042, 1.306), "Stairs_1m"))
+    st["children"].append(steps("CellarSteps2", (10.425, -2.4, 1.025), 90, (1.85, 1.042, 1.306), "Stairs_1m"))
+    st["children"].append(box("CellarRail", (9.7, 0.6, 2), (3.8, 1.0, 0.1), "wood:dark"))
     objects.append(st)
 
     objects.append({"template": "BrokenStep", "position": [7, 1.5, 11]})
     objects.append({"name": "FallTrig", "position": [7, 0.9, 11], "components": [
         {"type": "BoxCollider", "fields": {"size": [2, 0.6, 2], "isTrigger": True}},
         {"type": "TriggerMessage", "fields": {"GO": "Player", "Message": "SetFall"}}]})
-    objects.append({"name": "FallenVolume", "position": [7, -2.4, 11], "components": [
+    objects.append({"name": "FallenVolume", "position": [7, -1.9, 11], "components": [
         {"type": "BoxCollider", "fields": {"size": [2, 1, 2], "isTrigger": True}},
         {"type": "TriggerMessage", "fields": {"GO": "Player", "Message": "FallenTrig"}}]})
 
@@ -419,13 +426,27 @@ def add_story():
                      lamp("Glow", [0, 2.3, 1.6], 0.9, 3.5, (1.0, 0.35, 0.25))]})
 
     # The basement: the jail cell with the prisoner, the key on a crate.
-    objects.append(figure("tavik", [1.5, -2.9, 10.6], model="Tavik", rot=[0, 180, 0]))
-    objects.extend(wall_line("CellFront", BASE, "x", 9, 0, 3, [(1.5, 1.32)], color="stone:cellar"))
-    objects.append({"template": "JailDoor", "position": [1.5, -2.9, 9]})
-    objects.extend(wall_line("CellSide", BASE, "z", 3, 9, 12, [], color="stone:cellar"))
-    objects.append(model("Crate", "models/furniture/Crate.glb", (10, -2.9, 10), 0, ([1, 0.6, 0.8], [0, 0.3, 0])))
-    objects.append({"template": "Key", "position": [10, -2.25, 10]})
-    objects.append(trigger("LaughTrig", [6, -2, 6], [3, 2, 3], "Laugh"))
+    objects.append(figure("tavik", [1.5, -2.4, 10.6], model="Tavik", rot=[0, 180, 0]))
+    objects.extend(wall_line("CellFront", BASE, "x", 9, 0, 3, [(1.5, 1.32)], color="stone:cellar",
+                              height=GROUND - BASE))
+    objects.append({"template": "JailDoor", "position": [1.5, -2.4, 9]})
+    objects.extend(wall_line("CellSide", BASE, "z", 3, 9, 12, [], color="stone:cellar",
+                              height=GROUND - BASE))
+    objects.append(model("Crate", "models/furniture/Crate.glb", (10, -2.4, 10), 0, ([1, 0.6, 0.8], [0, 0.3, 0])))
+    objects.append({"template": "Key", "position": [10, -1.75, 10]})
+    objects.append(trigger("LaughTrig", [6, -1.5, 6], [3, 2, 3], "Laugh"))
+    # The prisoner speaks: he calls for help when the player comes down the
+    # cellar steps, begs at the bars, thanks him in the open door and then
+    # swears to make her pay.
+    def cue(name, *keys):
+        return {"name": name, "components": [{"type": "CaptionCue", "fields": {"key": k, "delay": d}}
+                                             for k, d in keys]}
+    objects.append(cue("TavikHelp", ("tavik", 0)))
+    objects.append(cue("TavikOut", ("tavik1", 0)))
+    objects.append(cue("TavikFree", ("tavik2", 0), ("tavik3", 5)))
+    objects.append(trigger("TavikHelpTrig", [10.4, -1.4, 1.0], [2.4, 3, 1.6], "Cue", GO="TavikHelp"))
+    objects.append(trigger("TavikOutTrig", [1.5, -1.5, 7.6], [3, 2, 1.6], "Cue", GO="TavikOut"))
+    objects.append(trigger("TavikFreeTrig", [1.5, -1.5, 9.7], [1.2, 2, 0.6], "Cue", GO="TavikFree"))
 
     # Bells on the living-room doorway and the bell hall's door.
     objects.extend(bell("Bell1", [4.5, 2.28, 5.86], "bell1"))
@@ -538,12 +559,12 @@ def add_furniture():
     objects.append(model("StoreShelves", F + "Shelves.glb", (11.78, 3.1, 8.5), -90, shelves))
     # The cellar: crates, shelves, an urn on a crate, and the bear traps
     # (one of two layouts, chosen each time).
-    objects.append(model("CellarCrate2", F + "Crate.glb", (11.2, -2.9, 11.3), 20, crate))
-    objects.append(model("CellarCrate3", F + "Crate.glb", (11.2, -2.3, 11.3), 5, crate))
-    objects.append(model("CellarShelves", F + "Shelves.glb", (6, -2.9, 11.78), 180, shelves))
-    objects.append({"template": "FallingProp", "position": [9.6, -2.1, 10.1]})
+    objects.append(model("CellarCrate2", F + "Crate.glb", (11.2, -2.4, 11.3), 20, crate))
+    objects.append(model("CellarCrate3", F + "Crate.glb", (11.2, -1.8, 11.3), 5, crate))
+    objects.append(model("CellarShelves", F + "Shelves.glb", (6, -2.4, 11.78), 180, shelves))
+    objects.append({"template": "FallingProp", "position": [9.6, -1.6, 10.1]})
     objects.append({"template": "FallingProp", "position": [5.78, 2.12, 10.6]})
-    objects.append({"template": "BearTrapSpawner", "position": [6, -2.9, 6]})
+    objects.append({"template": "BearTrapSpawner", "position": [6, -2.4, 6]})
 
 
 def bell(name, pos, clip, turn=0):

@@ -44,13 +44,13 @@ TEST(House, EveryRoomIsReachableOnTheNavmeshFromWhereThePlayerWakes) {
     const char* name;
     Vec3 at;
   };
-  // Floor tops: cellar -2.9, ground 0.1, stair landing 1.6, upper 3.1.
+  // Floor tops: cellar -2.4, ground 0.1, stair landing 1.6, upper 3.1.
   const Room rooms[] = {
       {"Hall", {4.0f, 0.1f, 4.0f}},         {"Kitchen", {8.5f, 0.1f, 4.0f}},
       {"LivingRoom", {3.0f, 0.1f, 8.0f}},   {"Stair landing", {9.0f, 1.6f, 9.5f}},
       {"Pantry", {11.0f, 0.1f, 8.5f}},      {"Nursery", {4.5f, 3.1f, 3.0f}},
       {"BellHall", {9.0f, 3.1f, 3.0f}},     {"Bedroom", {3.0f, 3.1f, 8.0f}},
-      {"StoreRoom", {11.0f, 3.1f, 9.0f}},   {"Cellar", {6.0f, -2.9f, 6.0f}},
+      {"StoreRoom", {11.0f, 3.1f, 9.0f}},   {"Cellar", {6.0f, -2.4f, 6.0f}},
       {"Front yard", {3.0f, 0.1f, -5.0f}},  {"Back yard", {3.0f, 0.1f, 16.0f}},
   };
   const Vec3 start(1.5f, 0.1f, 1.5f);
