@@ -483,14 +483,16 @@ def add_story():
             {"type": "MeshFilter", "fields": {"shape": "sphere", "size": [0.04, 0.04, 0.02]}},
             {"type": "MeshRenderer", "fields": {"material": {"color": [0.5, 0.06, 0.05, 1]}}}]}]})
     objects.append(trigger("FTrig", [11, 1, 7], [1.8, 2, 1], "FTrig", destroy=False))
-    objects.append({"name": "FTrig2", "position": [11, 1, 9.5], "components": [
-        {"type": "BoxCollider", "fields": {"size": [1.8, 2, 1], "isTrigger": True}},
+    # It rises at the back of the pantry and stops a step short of the
+    # player standing in the doorway.
+    objects.append({"name": "FTrig2", "position": [11, 1, 8.7], "components": [
+        {"type": "BoxCollider", "fields": {"size": [1.8, 2, 0.6], "isTrigger": True}},
         {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
         {"type": "TriggerMessage", "fields": {"TagName": "Untagged", "Message": "FFTrig", "destroy": True}}]})
     objects.append({"template": "Brom", "position": [11, 0.1, 11.4], "rotation": [0, 180, 0],
                     "set": [{"path": "", "component": "Folloe", "fields": {"follow": True}}]})
     # The empty suit it leaves behind, lying on its back.
-    suit = figure("Gbrom", [11, 0.1, 9.2], model="Brom", clips=["idle=lying"])
+    suit = figure("Gbrom", [11, 0.1, 9.1], model="Brom", clips=["idle=lying"])
     suit.update({"tag": "Eventable", "active": False})
     suit["components"] += [{"type": "BoxCollider", "fields": {"size": [0.7, 0.35, 1.6], "center": [0, 0.18, 0.2]}}]
     objects.append(suit)
