@@ -32,6 +32,7 @@
 #include "sandbox/ModMenu.h"
 #include "sandbox/ModPanel.h"
 #include "sandbox/PlayerMod.h"
+#include "sandbox/SandboxLayout.h"
 #include "sandbox/lol.h"
 #include "story/AudClips.h"
 #include "story/CaptionCue.h"
@@ -83,6 +84,7 @@ void registerGameClasses(ClassRegistry& registry) {
   PlayerMod::registerClass(registry);
   ItemSpawner::registerClass(registry);
   lol::registerClass(registry);
+  SandboxLayout::registerClass(registry);
 }
 
 }  // namespace zirna
