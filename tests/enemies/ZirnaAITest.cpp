@@ -275,5 +275,55 @@ TEST(NormalZirna, EachOfACrowdArrivesAndStrikesOnce) {
   }
 }
 
+// The furniture and the door of the house stand in her way: behind a wall
+// right across the room, the player beyond a shut door, a cupboard between
+// her and the door and a chest of drawers between the door and the player.
+// She never walks through the shut door nor through any piece of furniture;
+// once the door is open she comes round them and strikes.
+TEST(NormalZirna, WalksRoundFurnitureAndNotThroughAShutDoor) {
+  EnemyRig rig("EnemyFurniture");
+  ZirnaAI* z = rig.ai("Zirna");
+  ASSERT_NE(z, nullptr);
+  struct Piece {
+    const char* path;
+    Bounds box;
+  };
+  std::vector<Piece> pieces;
+  for (const char* path : {"Chest/Body", "Cupboard/Body", "Door/PostL", "Door/PostR"}) {
+    GameObject* o = rig.world->findObject(path);
+    ASSERT_NE(o, nullptr) << path;
+    pieces.push_back({path, o->getComponent<Collider>()->bounds()});
+  }
+  const float r = z->getComponent<NavAgent>()->radius - 0.05f;  // the crowd may let her brush a corner
+  auto check = [&] {
+    const Vec3 p = z->transform().position();
+    for (const Piece& pc : pieces) {
+      const float dx = std::max({pc.box.min.x - p.x, 0.0f, p.x - pc.box.max.x});
+      const float dz = std::max({pc.box.min.z - p.z, 0.0f, p.z - pc.box.max.z});
+      if (dx * dx + dz * dz < r * r) ADD_FAILURE() << "through " << pc.path << " at " << p.x << ", " << p.z;
+    }
+  };
+  float nearest = 100.0f;
+  for (int i = 0; i < 60 * 8; ++i) {
+    rig.frames(1);
+    check();
+    nearest = std::min(nearest, z->transform().position().z);
+  }
+  EXPECT_GT(nearest, 4.0f + 0.1f) << "she stays behind the shut door";
+  EXPECT_EQ(rig.playerHits(), 0);
+  EXPECT_LT(z->transform().position().z, 6.3f - 0.25f) << "round the cupboard, up to the door";
+
+  rig.world->findObject("Door/Hinge")->getComponent<Animator>()->setTrigger(Name("open"));
+  bool struck = false;
+  for (int i = 0; i < 60 * 10 && !struck; ++i) {
+    rig.frames(1);
+    check();
+    struck = rig.playerHits() > 0;
+  }
+  EXPECT_TRUE(struck) << "through the open door and round the chest to the player, at "
+                      << flat(z->transform().position(), rig.player->transform().position());
+  EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
+}
+
 }  // namespace
 }  // namespace zirna::test

@@ -13,6 +13,7 @@
 #include "platform/nav/NavClasses.h"
 #include "platform/nav/NavSurface.h"
 #include "platform/nav/NavWorld.h"
+#include "platform/physics/PhysicsClasses.h"
 #include "support/TestWorld.h"
 
 namespace zirna::test {
@@ -20,6 +21,7 @@ namespace zirna::test {
 inline void registerNavTestClasses(ClassRegistry& r) {
   MeshFilter::registerClass(r);
   registerNavClasses(r);
+  registerPhysicsClasses(r);
 }
 
 class NavFixture {

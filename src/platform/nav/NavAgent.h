@@ -44,7 +44,8 @@ class NavAgent : public Component {
   // remainingDistance() <= d, measured only as far as needed: a far agent
   // is told after its first corners instead of its whole path.
   bool remainingWithin(float d) const;
-  // Standing at the destination: within the stopping distance, or held at
+  // Standing at the destination (never at the end of a path that stops
+  // short of it): within the stopping distance, or held at
   // the edge of a crowd that stands there (touching one who has arrived,
   // or is held in turn, and is nearer the destination). Once there it stays
   // there until the path's end moves a little beyond the stopping distance,

@@ -13,7 +13,6 @@ namespace zirna {
 
 namespace {
 
-constexpr unsigned short kWalkFlag = 1;
 // Convexity is tested vertex against face; beyond this many tests a mesh
 // is simply taken as it is (not filled).
 constexpr size_t kMaxConvexTests = 4'000'000;
@@ -132,6 +131,61 @@ void NavMeshBuilder::addMesh(const Mesh& mesh, const Mat4& toWorld, bool walkabl
   min_ = glm::min(min_, in.min);
   max_ = glm::max(max_, in.max);
   meshes_.push_back(std::move(in));
+}
+
+std::vector<Vec2> NavMeshBuilder::addOpening(const std::vector<Vec3>& points) {
+  if (points.empty()) return {};
+  // Where an agent's middle may not be while the door is shut.
+  const float r = s_.agentRadius;
+  std::vector<Vec2> pts;
+  pts.reserve(points.size() * 4);
+  Opening o;
+  o.min = o.max = points[0];
+  for (const Vec3& p : points) {
+    o.min = glm::min(o.min, p);
+    o.max = glm::max(o.max, p);
+    for (float dx : {-r, r})
+      for (float dz : {-r, r}) pts.emplace_back(p.x + dx, p.z + dz);
+  }
+  std::vector<Vec2> hull = hull2D(std::move(pts));
+  if (hull.size() < 3) return {};
+  for (const Vec2& h : hull) o.footprint.insert(o.footprint.end(), {h.x, o.min.y, h.y});
+  openings_.push_back(std::move(o));
+  return hull;
+}
+
+void NavMeshBuilder::markOpening(const Opening& o, const std::vector<unsigned char>& doorway, rcCompactHeightfield& chf) const {
+  const float cs = chf.cs, ch = chf.ch;
+  const int x0 = std::max(0, static_cast<int>(std::floor((o.min.x - s_.agentRadius - chf.bmin[0]) / cs)));
+  const int x1 = std::min(chf.width - 1, static_cast<int>(std::floor((o.max.x + s_.agentRadius - chf.bmin[0]) / cs)));
+  const int z0 = std::max(0, static_cast<int>(std::floor((o.min.z - s_.agentRadius - chf.bmin[2]) / cs)));
+  const int z1 = std::min(chf.height - 1, static_cast<int>(std::floor((o.max.z + s_.agentRadius - chf.bmin[2]) / cs)));
+  const int ylo = static_cast<int>(std::floor((o.min.y - s_.agentClimb - chf.bmin[1]) / ch));
+  const int yhi = static_cast<int>(std::floor((o.max.y - chf.bmin[1]) / ch));
+  const size_t n = o.footprint.size() / 3;
+  for (int z = z0; z <= z1; ++z) {
+    const float pz = chf.bmin[2] + (static_cast<float>(z) + 0.5f) * cs;
+    for (int x = x0; x <= x1; ++x) {
+      const float px = chf.bmin[0] + (static_cast<float>(x) + 0.5f) * cs;
+      // Inside the convex outline: on the same side of every edge.
+      bool pos = false, neg = false;
+      for (size_t i = 0; i < n; ++i) {
+        const float* a = &o.footprint[i * 3];
+        const float* b = &o.footprint[((i + 1) % n) * 3];
+        const float c = (b[0] - a[0]) * (pz - a[2]) - (b[2] - a[2]) * (px - a[0]);
+        pos = pos || c > 0.0f;
+        neg = neg || c < 0.0f;
+      }
+      if (pos && neg) continue;
+      const rcCompactCell& cell = chf.cells[x + z * chf.width];
+      for (unsigned int i = cell.index, e = cell.index + cell.count; i < e; ++i) {
+        const int y = chf.spans[i].y;
+        if (y < ylo || y > yhi) continue;
+        const bool floor = doorway.empty() ? chf.areas[i] != RC_NULL_AREA : doorway[i] != RC_NULL_AREA;
+        if (floor) chf.areas[i] = kOpeningArea;
+      }
+    }
+  }
 }
 
 void NavMeshBuilder::fillConvex(const Input& in, rcHeightfield& hf, int flagMergeThr) const {
@@ -313,7 +367,26 @@ unsigned char* NavMeshBuilder::buildTile(int tx, int tz, const float* tileMin, c
     rcMarkConvexPolyArea(ctx, in.footprint.data(), static_cast<int>(in.footprint.size() / 3), in.min.y - s_.agentClimb, in.max.y,
                          RC_NULL_AREA, *chf);
   }
-  if (!rcErodeWalkableArea(ctx, walkableRadius, *chf)) return fail("could not keep the agent radius from walls");
+  // Doorways keep half the agent's radius from their frames (a frame is
+  // brushed, not walked through; a door just wide enough stays passable):
+  // the floor worn away by half the radius is kept for them first.
+  bool doors = false;
+  for (const Opening& o : openings_)
+    doors = doors || (o.footprint.size() >= 9 && o.max.x + s_.agentRadius >= bmin[0] && o.min.x - s_.agentRadius <= bmax[0] &&
+                      o.max.z + s_.agentRadius >= bmin[2] && o.min.z - s_.agentRadius <= bmax[2]);
+  std::vector<unsigned char> doorway;
+  const int doorRadius = doors ? (walkableRadius + 1) / 2 : 0;
+  if (doorRadius > 0 && doorRadius < walkableRadius) {
+    if (!rcErodeWalkableArea(ctx, doorRadius, *chf)) return fail("could not keep the agent radius from walls");
+    doorway.assign(chf->areas, chf->areas + chf->spanCount);
+    if (!rcErodeWalkableArea(ctx, walkableRadius - doorRadius, *chf))
+      return fail("could not keep the agent radius from walls");
+  } else if (!rcErodeWalkableArea(ctx, walkableRadius, *chf)) {
+    return fail("could not keep the agent radius from walls");
+  }
+  // The floor under a door is floor of an area of its own.
+  if (doors)
+    for (const Opening& o : openings_) markOpening(o, doorway, *chf);
   if (!rcBuildDistanceField(ctx, *chf)) return fail("could not build the distance field");
   const int minRegion = static_cast<int>(std::lround(1.0f / (cs * cs)));
   const int mergeRegion = static_cast<int>(std::lround(4.0f / (cs * cs)));
@@ -333,7 +406,8 @@ unsigned char* NavMeshBuilder::buildTile(int tx, int tz, const float* tileMin, c
   RcPtr<rcPolyMeshDetail, rcFreePolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
   if (!dmesh.p || !rcBuildPolyMeshDetail(ctx, *pmesh, *chf, cs * 6.0f, ch, *dmesh)) return fail("could not build surface detail");
 
-  for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+  for (int i = 0; i < pmesh->npolys; ++i)
+    pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA || pmesh->areas[i] == kOpeningArea ? kWalkFlag : 0;
 
   dtNavMeshCreateParams p{};
   p.verts = pmesh->verts;

@@ -10,6 +10,7 @@
 #include "platform/nav/NavSettings.h"
 
 class dtNavMesh;
+struct rcCompactHeightfield;
 struct rcHeightfield;
 
 namespace zirna {
@@ -24,6 +25,12 @@ struct NavBuildStats {
 
 class NavMeshBuilder {
  public:
+  // Polygon flags: walkable floor, and floor in a doorway (walkable only
+  // while its door stands open).
+  static constexpr unsigned short kWalkFlag = 1;
+  // The area of the floor under a door that opens.
+  static constexpr unsigned char kOpeningArea = 1;
+
   explicit NavMeshBuilder(const NavSettings& settings);
   ~NavMeshBuilder();
   NavMeshBuilder(const NavMeshBuilder&) = delete;
@@ -34,6 +41,11 @@ class NavMeshBuilder {
   // solid and its footprint is cut out of whatever lies under it.
   void addMesh(const Mesh& mesh, const Mat4& toWorld, bool walkable);
   size_t meshCount() const { return meshes_.size(); }
+  // The floor under a door that opens (the outline round `points`, an
+  // agent's radius wider on every side) is kept as floor of its own area,
+  // kOpeningArea, for the door to close and open. Returns that outline
+  // over x/z.
+  std::vector<Vec2> addOpening(const std::vector<Vec3>& points);
 
   // The finished mesh (owned by the caller, free with dtFreeNavMesh), or
   // nullptr when there is nothing to walk on; `err` is set on a failure.
@@ -59,6 +71,13 @@ class NavMeshBuilder {
   unsigned char* buildTile(int tx, int tz, const float* tileMin, const float* tileMax, int& dataSize, int& polys,
                            std::string& err);
   void fillConvex(const Input& in, rcHeightfield& hf, int flagMergeThr) const;
+
+  struct Opening {
+    std::vector<float> footprint;  // convex outline in x/z (as x, y, z)
+    Vec3 min{0.0f}, max{0.0f};
+  };
+  void markOpening(const Opening& o, const std::vector<unsigned char>& doorway, rcCompactHeightfield& chf) const;
+  std::vector<Opening> openings_;
 
   NavSettings s_;
   std::vector<Input> meshes_;

@@ -4,6 +4,8 @@
 
 namespace zirna {
 
-void NavSurface::registerClass(ClassRegistry& r) { r.add<NavSurface>("NavSurface").field("walkable", &NavSurface::walkable); }
+void NavSurface::registerClass(ClassRegistry& r) {
+  r.add<NavSurface>("NavSurface").field("walkable", &NavSurface::walkable).field("opens", &NavSurface::opens);
+}
 
 }  // namespace zirna

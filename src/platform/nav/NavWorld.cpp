@@ -12,6 +12,7 @@
 #include "platform/core/World.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/nav/NavColliderShapes.h"
 #include "platform/nav/NavSurface.h"
 
 namespace zirna {
@@ -118,9 +119,29 @@ bool NavWorld::rebuild() {
   NavMeshBuilder builder(settings_);
   std::vector<NavSurface*> surfaces;
   world_.findAll(surfaces);
+  doors_.clear();
+  std::vector<NavColliderShapes::Shape> shapes;
+  std::vector<Vec3> corners;
   for (NavSurface* ns : surfaces) {
     if (!ns->enabled()) continue;
     const MeshFilter* mf = ns->getComponent<MeshFilter>();
+    if (ns->opens || (!mf && !ns->walkable)) {
+      shapes.clear();
+      NavColliderShapes::gather(ns->gameObject(), shapes);
+      if (shapes.empty()) {
+        world_.logError("NavSurface on \"" + world_.pathOf(&ns->gameObject()) +
+                        "\" has no collider on its object or children; it is left out of the navigation mesh");
+        continue;
+      }
+      if (ns->opens) {
+        corners.clear();
+        NavColliderShapes::corners(shapes, corners);
+        doors_.add(*ns, builder.addOpening(corners));
+      } else {
+        for (const NavColliderShapes::Shape& sh : shapes) builder.addMesh(*sh.mesh, sh.toWorld, false);
+      }
+      continue;
+    }
     if (!mf) {
       world_.logError("NavSurface on \"" + world_.pathOf(&ns->gameObject()) +
                       "\" has no MeshFilter; it is left out of the navigation mesh");
@@ -152,6 +173,7 @@ bool NavWorld::rebuild() {
       dtFreeNavMesh(s.mesh);
       s.mesh = nullptr;
     } else {
+      doors_.attach(*s.mesh);
       // Sizes the crowd's grid of neighbours (cells three times this wide).
       float maxRadius = std::max(1.5f, settings_.agentRadius);
       for (NavAgent* a : agents_) maxRadius = std::max(maxRadius, finiteOr(a->radius, 0.0f));
@@ -546,7 +568,9 @@ bool NavWorld::remainingWithin(const NavAgent& a, float d) {
 }
 
 bool NavWorld::arrived(const NavAgent& a) {
-  if (!a.hasPath_ || a.slot_ < 0 || !st_->crowd) return false;
+  // The end of a path that stops short (a shut door, no floor near the
+  // destination) is not the destination.
+  if (!a.hasPath_ || a.partial_ || a.slot_ < 0 || !st_->crowd) return false;
   const float stop = std::max(0.0f, finiteOr(a.stoppingDistance, 0.0f));
   if (remainingWithin(a, stop)) return true;
   if (a.held_) return true;
@@ -570,7 +594,7 @@ void NavWorld::markStanding() {
   for (NavAgent* a : agents_) {
     a->heldBefore_ = a->held_;
     a->held_ = false;
-    if (a->slot_ < 0 || !a->hasPath_ || a->isStopped) {
+    if (a->slot_ < 0 || !a->hasPath_ || a->partial_ || a->isStopped) {
       a->standing_ = false;
       continue;
     }
@@ -589,7 +613,7 @@ void NavWorld::markStanding() {
     for (int k = 0; k < st->nneis; ++k) {
       const dtCrowdAgent* ng = s.crowd->getAgent(st->neis[k].idx);
       auto* n = static_cast<NavAgent*>(ng->params.userData);
-      if (!n || n->standing_ || n->slot_ < 0 || !n->hasPath_ || n->isStopped) continue;
+      if (!n || n->standing_ || n->slot_ < 0 || !n->hasPath_ || n->partial_ || n->isStopped) continue;
       if (ng->targetState != DT_CROWDAGENT_TARGET_VALID) continue;
       // One held a moment ago lets go only a little further away.
       const float touch = ng->params.radius + st->params.radius + (n->heldBefore_ ? 3.0f * kTouch : kTouch);
@@ -739,6 +763,14 @@ void NavWorld::moveTransform(NavAgent& a, float dt) {
 void NavWorld::update(float dt) {
   ensureBuilt();
   State& s = *st_;
+  // Doors that opened or shut since the last frame: the floor under them
+  // changes, so what was found on it is looked for again, and paths that
+  // stopped short may now go further (or less far).
+  if (s.mesh && doors_.update(*s.mesh)) {
+    s.lastValid = s.slideValid = false;
+    for (NavAgent* a : agents_)
+      if (s.crowd && a->slot_ >= 0 && a->hasPath_ && a->partial_) planPath(*a, a->requestRef_, a->requestPos_);
+  }
   if (!s.crowd || !(dt > 0.0f)) return;
 
   // A transform moved by code takes its agent along (an agent off the mesh

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/System.h"
+#include "platform/nav/NavDoors.h"
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavPath.h"
 #include "platform/nav/NavSettings.h"
@@ -51,6 +52,9 @@ class NavWorld : public System {
   // Walks a straight line along the floor from the point nearest `from`
   // toward `to`; true when an edge of the mesh stops it (`hit` says where).
   bool raycast(const Vec3& from, const Vec3& to, NavHit& hit);
+
+  // Doors that open (NavSurface `opens`) on the mesh, and those shut now.
+  const NavDoors& doors() const { return doors_; }
 
   size_t agentCount() const { return agents_.size(); }
   int crowdCapacity() const;
@@ -93,6 +97,7 @@ class NavWorld : public System {
   NavSettings settings_;
   NavBuildStats stats_;
   std::unique_ptr<State> st_;
+  NavDoors doors_;
   std::vector<NavAgent*> agents_;
   bool pending_ = true;
   uint64_t pendingFrame_ = 0;
