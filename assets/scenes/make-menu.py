@@ -152,12 +152,15 @@ def page(i, key, title, texts):
 def night_toggle(i, name, english, on):
     """One of the day/night group: the first two choose, the later ones are not out yet."""
     calls = [call("Canvas", "MenuUI", "Lang", "value")] if name == "Night" else []
+    # The menu is loaded afresh each time: NIGHT and DAY show the choice still in force.
+    shows = [{"type": "ToggleShowsStatic", "fields": {"staticName": "One.nightTime", "invert": name == "Day"}}] \
+        if name in ("Night", "Day") else []
     return {"name": name, "components": [
         rect((0, 0.5), (i * 185, 0), (175, 72), pivot=(0, 0.5)),
         {"type": "Image", "fields": {"sprite": PLATE, "color": [0.55, 0.52, 0.5, 1]}},
         {"type": "Toggle", "fields": {"isOn": on, "group": "Canvas/Carousel/Time", "graphic": f"Canvas/Carousel/Time/{name}/Lit",
                                       "onValueChanged": calls}},
-        {"type": "ToggleOff"}], "children": [
+        {"type": "ToggleOff"}] + shows, "children": [
         {"name": "Lit", "components": [rect(stretch=True, inset=16), {"type": "Image", "fields": {
             "color": [0.6, 0.07, 0.04, 0.75], "raycastTarget": False}}]},
         label("Label", english, 30, rect(stretch=True), wrap=False)]}
@@ -281,7 +284,12 @@ def scene():
             "objects": [
                 {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1.6, -4],
                  "components": [{"type": "Camera", "fields": {"clearFlags": "color", "backgroundColor": [0, 0, 0, 1]}},
-                                {"type": "AudioListener"}]},
+                                {"type": "AudioListener"},
+                                # The night's theme over the wind outside.
+                                {"type": "AudioSource", "fields": {"clip": "theme", "loop": True, "playOnAwake": True,
+                                                                   "volume": 0.55, "spatial": False}},
+                                {"type": "AudioSource", "fields": {"clip": "amb_wind", "loop": True, "playOnAwake": True,
+                                                                   "volume": 0.3, "spatial": False}}]},
                 canvas]}
 
 

@@ -105,6 +105,14 @@ TEST(MenuScene, NightAndDayChooseTheNextLevelStartAndTheLaterChoicesAreNotOutYet
   EXPECT_TRUE(One::nightTime) << "not out yet: nothing happens";
   EXPECT_EQ(run.count("false"), 1);
   EXPECT_EQ(run.count("true"), 1);
+  // DAY chosen, the menu loaded again (back from the house): DAY still shows, and nothing is told.
+  press("Day");
+  run.world().loadScene("Menu");
+  run.frames(2);
+  EXPECT_TRUE(run.get<Toggle>(time + "Day")->isOn());
+  EXPECT_FALSE(run.get<Toggle>(time + "Night")->isOn());
+  EXPECT_FALSE(One::nightTime);
+  EXPECT_EQ(run.count("false"), 2);
 }
 
 TEST(MenuScene, TheOnlinePanelSendsFeedbackRatesAndTakesTheConsent) {

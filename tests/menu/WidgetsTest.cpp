@@ -7,6 +7,7 @@
 #include "menu/TextTranslate.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "story/One.h"
 
 namespace zirna::test {
 namespace {
@@ -98,6 +99,25 @@ TEST(MenuWidgets, EachPressTurnsTheImageWhiteOrBack) {
     EXPECT_EQ(img->color, want);
   }
   EXPECT_TRUE(run.get<ColorTog>("Canvas/Swatch")->boolean_);
+}
+
+TEST(MenuWidgets, AToggleShowsASharedFlagEachTimeItIsShownWithoutCallingAnything) {
+  MenuRun run("shows-static");
+  ASSERT_TRUE(run.start("MenuFlags")) << run.error;
+  run.frames(1);
+  auto* night = run.get<Toggle>("Canvas/ShowsNight");
+  EXPECT_TRUE(night->isOn());
+  One::nightTime = false;
+  EXPECT_TRUE(night->isOn()) << "until it is shown again";
+  run.find("Canvas/ShowsNight")->setActive(false);
+  run.find("Canvas/ShowsNight")->setActive(true);
+  EXPECT_FALSE(night->isOn());
+  EXPECT_EQ(run.get<Recorder>("Recorder")->joined(), "");
+  run.find("Canvas/ShowsNothing")->setActive(false);  // (the line of the first showing went out before the test listened)
+  run.find("Canvas/ShowsNothing")->setActive(true);
+  ASSERT_EQ(run.errors.size(), 1u);
+  EXPECT_EQ(run.errors[0], "ToggleShowsStatic on Canvas/ShowsNothing: \"One.noSuchFlag\" is not a shared bool flag");
+  EXPECT_FALSE(run.get<Toggle>("Canvas/ShowsNothing")->isOn());
 }
 
 }  // namespace

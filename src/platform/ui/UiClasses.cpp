@@ -14,6 +14,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
+#include "platform/ui/ToggleShowsStatic.h"
 #include "platform/ui/TouchButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
@@ -40,6 +41,7 @@ void registerUiClasses(ClassRegistry& r) {
   LongPressZone::registerClass(r);
   FrameRateLabel::registerClass(r);
   ShowHide::registerClass(r);
+  ToggleShowsStatic::registerClass(r);
 }
 
 }  // namespace zirna
