@@ -214,7 +214,7 @@ def mod_scene():
     objects.append({"name": "Catalogue", "position": [0, -40, 0], "children": [o for _, o in cat]})
     objects.append({"name": "VixObjects", "position": [0, -40, 6], "children": [o for _, o in spec]})
     # The enemy and the spider wait, inactive, on the hall floor.
-    objects.append({"name": "Templates", "active": False, "position": [-6, 0, -8], "rotation": [0, 90, 0],
+    objects.append({"name": "Templates", "active": False, "position": [-6, 0, -8], "rotation": [0, 180, 0],
                     "children": [
                         {"template": "ZirnaDead"},
                         {"template": "Zirna", "name": "Zirna", "position": [0, 0.1, 0], "scale": [0.98, 0.98, 0.98],
@@ -249,12 +249,18 @@ def lol_scene():
     objects.append({"name": "Walls", "children": [mesh_wall(n, p, s, house.WALL) for n, p, s in walls]})
     # The yard beyond the walls, where a player who walks through them lands.
     objects.append(box("Yard", (0, GROUND - 0.05, 0), (60, T, 60), [0.07, 0.1, 0.06, 1], tag="Floor"))
-    objects.append({"name": "spott", "position": [0, 2.2, 3]})
+    objects.append({"name": "spott", "position": [0, 2.2, -1]})
+    objects.append({"name": "Furniture", "children": [
+        model("Shelves", F + "Shelves.glb", (-4, 0.1, 7.78), 180, SHELVES),
+        model("Crate1", F + "Crate.glb", (6.8, 0.1, 6.8), 20, CRATE),
+        model("Crate2", F + "Crate.glb", (6.9, 0.7, 6.9), -10, CRATE),
+        model("Chair", F + "Chair.glb", (-6.5, 0.1, -6.3), 40, CHAIR)]})
     objects.append({"name": "Props", "active": False, "children": [
         {"template": "Hammer"}, {"template": "Book"}, {"template": "Melon"}, {"template": "Teddy"},
         {"template": "BearTrap"}]})
-    objects.append({"name": "Lights", "children": [ceiling_lamp("Lamp1", -3, 0, 3.5, 1.3, 9),
-                                                   ceiling_lamp("Lamp2", 3, 0, 3.5, 1.3, 9)]})
+    objects.append({"name": "Lights", "children": [ceiling_lamp("Lamp1", -3, 0, 3.5, 2.2, 10),
+                                                   ceiling_lamp("Lamp2", 3, 0, 3.5, 2.2, 10),
+                                                   lamp("Fill", [0, 2.5, -2], 0.6, 14, (0.7, 0.72, 0.85))]})
     P = "Canvas/LolPanel"
     call = sandbox_panel.call
     kids = [sandbox_panel.label("Title", "PROPS", 0, 0, 4, 40)]
@@ -268,16 +274,25 @@ def lol_scene():
         {"type": "UiRect", "fields": {"anchorMin": [1, 0.5], "anchorMax": [1, 0.5], "pivot": [1, 0.5],
                                       "anchoredPosition": [-20, 120], "sizeDelta": [sandbox_panel.WIDTH, 2 * 24 + 2 * 62 + 10]}},
         {"type": "Image", "fields": {"color": [0.07, 0.06, 0.06, 0.86]}}], "children": kids}
-    # The sandbox button of the screen reports Y, which opens the panel.
-    objects.append({"template": "GameScreen", "set": [
-        {"path": "ModB", "active": True},
-        {"path": "ModB", "component": "Button", "fields": {"onClick": []}},
-        {"path": "Objective", "component": "Text", "fields": {"text": ""}}],
-        "children": [panel, {"name": "PanelKey", "components": [
-            {"type": "UiRect", "fields": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
-                                          "anchoredPosition": [-170, -30], "sizeDelta": [110, 110]}},
-            {"type": "Image", "fields": {"color": [1, 1, 1, 0.01]}},
-            {"type": "TouchButton", "fields": {"key": "Y"}}]}]})
+    # Its own screen: the in-game screen's movement and look controls, and
+    # a button that reports Y, which opens the panel (the reduced sandbox
+    # has no pause and no interact button).
+    with open(os.path.join(HERE, "..", "templates", "GameScreen.json")) as f:
+        game_screen = json.load(f)["object"]
+    controls = next(c for c in game_screen["children"] if c["name"] == "Controls")
+    key = {"name": "PanelKey", "components": [
+        {"type": "UiRect", "fields": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+                                      "anchoredPosition": [-30, -30], "sizeDelta": [110, 110]}},
+        {"type": "Image", "fields": {"sprite": "ui/plate.png"}},
+        {"type": "TouchButton", "fields": {"key": "Y"}}],
+        "children": [{"name": "Icon", "components": [
+            {"type": "UiRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+                                          "anchoredPosition": [0, 0], "sizeDelta": [-22, -22]}},
+            {"type": "Image", "fields": {"sprite": "ui/mod.png"}}]}]}
+    objects.append({"name": "Canvas", "layer": "UI", "components": [
+        {"type": "UiRect"},
+        {"type": "Canvas", "fields": {"referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5}}],
+        "children": [controls, key, panel]})
     objects.append({"template": "Player", "position": [0, 1.12, -4]})
     objects.append({"name": "Game", "components": [{"type": "lol", "fields": {
         "hammer": "Props/Hammer", "book": "Props/Book", "melon": "Props/Melon", "teddy": "Props/teddy",
@@ -285,7 +300,7 @@ def lol_scene():
     objects.append({"name": "CREATEDITEMS"})
     objects.append({"name": "SFX", "components": [{"type": "AudioSource"}]})
     objects.append({"template": "AUDCLIPS"})
-    write("lol", objects, {"ambient": [0.22, 0.21, 0.24], "gamma": True, "vignette": 0.3, "grain": 0.05})
+    write("lol", objects, {"ambient": [0.34, 0.32, 0.34], "gamma": True, "vignette": 0.3, "grain": 0.05})
 
 
 if __name__ == "__main__":

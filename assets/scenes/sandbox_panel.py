@@ -70,13 +70,13 @@ def label(name, value, col, row, span=4, size=30, align="MiddleLeft", color=INK)
     return {"name": name, "components": [rect(x, y, w, h), text(value, size, color, align)]}
 
 
-def toggle(name, caption, col, row, op_calls, span=1, on=False):
+def toggle(name, caption, col, row, op_calls, span=1):
     box = "%s/%s" % (BOARD, name)
     return {"name": name, "components": [rect(*cell(col, row, span)),
                                          {"type": "Image", "fields": {"sprite": PLATE}},
                                          {"type": "Toggle", "fields": {"graphic": box + "/Check", "onValueChanged": op_calls}}],
             "children": [
-                {"name": "Check", "active": on, "components": [
+                {"name": "Check", "components": [
                     rect(10, 18, 26, 26), {"type": "Image", "fields": {"color": [0.85, 0.62, 0.3, 1]}}]},
                 {"name": "Label", "components": [
                     {"type": "UiRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
