@@ -421,7 +421,7 @@ def add_story():
     objects.append(figure("LoseZirna", [3, 0.1, 22.9], rot=[0, 180, 0]))
     objects.append({"name": "LoseSet", "active": False, "position": [3, 0.1, 22], "components": [
         {"type": "Animator", "fields": {"controller": "loseSet"}}],
-        "children": [{"name": "View", "position": [0, 1.55, -2.8], "rotation": [4, 0, 0],
+        "children": [{"name": "View", "position": [0, 1.55, -1.7], "rotation": [4, 0, 0],
                       "components": [{"type": "Camera", "fields": {"depth": 4, "nearClip": 0.05}}]},
                      lamp("Glow", [0, 2.3, 1.6], 0.9, 3.5, (1.0, 0.35, 0.25))]})
 

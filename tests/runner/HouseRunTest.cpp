@@ -103,7 +103,7 @@ TEST(HouseRun, OutOfTheSideDoorTheLongEndingCreepsUpToHer) {
   EXPECT_NEAR(r.menuAt - lost, 77.0, 0.05);
   const Json d = r.dump("creeping.json");
   const double viewZ = pos(d, "LoseSet/View")[2].get<double>(), herZ = pos(d, "LoseZirna")[2].get<double>();
-  EXPECT_LT(herZ - viewZ, 2.8 - 0.3) << "the view has crept toward her";
+  EXPECT_LT(herZ - viewZ, 2.6 - 0.3) << "the view has crept toward her";
   EXPECT_GT(herZ - viewZ, 0.5);
 }
 
