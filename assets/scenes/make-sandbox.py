@@ -37,53 +37,7 @@ NAV = {"agentRadius": 0.35, "agentHeight": 1.8, "agentClimb": 0.35, "agentSlope"
 WOOD_STEPS = ["step1", "step2", "step3", "step4"]
 STONE_STEPS = ["step_stone1", "step_stone2", "step_stone3", "step_stone4"]
 
-# The catalogue: (button caption, object). Ordinary templates keep the
-# engine's copy name; furniture carries its box collider but no part of the
-# navigation mesh, since it moves.
-CHAIR = ([0.44, 0.95, 0.44], [0, 0.475, 0])
-SHELVES = ([1.0, 1.8, 0.36], [0, 0.9, 0])
-CRATE = ([1, 0.6, 0.8], [0, 0.3, 0])
-
-
-def loose(name, file, collider):
-    o = model(name, file, (0, 0, 0), 0, collider)
-    o["components"] = [c for c in o["components"] if c["type"] != "NavSurface"]
-    return o
-
-
-def catalogue():
-    return [
-        ("Crate", loose("Crate", F + "Crate.glb", CRATE)),
-        ("Chair", loose("Chair", F + "Chair.glb", CHAIR)),
-        ("Table", loose("Table", F + "Table.glb", ([1.2, 0.8, 0.8], [0, 0.4, 0]))),
-        ("Shelves", loose("Shelves", F + "Shelves.glb", SHELVES)),
-        ("Bed", loose("Bed", F + "Bed.glb", ([1.02, 0.6, 2.06], [0, 0.3, 0]))),
-        ("Wardrobe", loose("Wardrobe", F + "Wardrobe.glb", ([1.3, 2.03, 0.66], [0, 1.015, 0]))),
-        ("Hammer", {"template": "Hammer"}),
-        ("Book", {"template": "Book"}),
-        ("Cup", {"template": "Cup"}),
-        ("Melon", {"template": "Melon"}),
-        ("Teddy", {"template": "Teddy"}),
-    ]
-
-
-def specials():
-    # The lamp is built lying on its back: the spawner stands every "Lamp"
-    # up by turning it -90 degrees about the world's x axis.
-    lamp_ = {"name": "Lamp", "components": [
-        {"type": "ModelRenderer", "fields": {"file": F + "Lamp.glb", "rotation": [90, 0, 0]}},
-        {"type": "MeshFilter", "fields": {"shape": "capsule", "size": [0.12, 0.12, 0.35]}},
-        {"type": "BoxCollider", "fields": {"size": [0.16, 0.16, 0.4]}},
-        {"type": "AudioSource", "fields": {"clip": "land"}}],
-        "children": [{"name": "Glow", "position": [0, 0, 0.1], "components": [
-            {"type": "Light", "fields": {"type": "point", "color": [1, 0.78, 0.45], "intensity": 1.6, "range": 6}}]}]}
-    # A door leaf that stands up where it lands.
-    door = {"name": "Door", "components": [
-        {"type": "ModelRenderer", "fields": {"file": F + "HingedDoor.glb", "node": "Leaf", "rotation": [0, 180, 0]}},
-        {"type": "MeshFilter", "fields": {"size": [0.86, 2.04, 0.05]}},
-        {"type": "BoxCollider"},
-        {"type": "StraightenUpDoor"}]}
-    return [("Lamp", lamp_), ("Door", door)]
+CHAIR, SHELVES, CRATE = sandbox_panel.CHAIR, sandbox_panel.SHELVES, sandbox_panel.CRATE
 
 
 def structure(objects):
@@ -197,7 +151,7 @@ def mod_scene():
     objects = []
     structure(objects)
     furnish(objects)
-    cat, spec = catalogue(), specials()
+    cat, spec = sandbox_panel.catalogue(), sandbox_panel.specials()
     panel = sandbox_panel.screen([c for c, _ in cat], [c for c, _ in spec])
     # The in-game screen with the sandbox button shown and the panel on it.
     objects.append({"template": "GameScreen", "set": [
@@ -205,21 +159,11 @@ def mod_scene():
         {"path": "Objective", "component": "Text", "fields": {"text": "Sandbox: open the panel at the top right"}},
     ] + panel["set"], "children": panel["children"]})
     objects.append({"template": "Player", "position": [0, 1.12, -7], **sandbox_panel.player_parts()})
-    commands = panel["commands"]
-    commands["components"][0]["fields"].update({"zirna": "Templates/Zirna", "spider": "Templates/Spider"})
-    commands["components"][1]["fields"] = {"items": "Catalogue"}
-    objects.append(commands)
-    # What the catalogue copies, out of sight below the house; the spawner
-    # hides it at the start.
-    objects.append({"name": "Catalogue", "position": [0, -40, 0], "children": [o for _, o in cat]})
-    objects.append({"name": "VixObjects", "position": [0, -40, 6], "children": [o for _, o in spec]})
+    objects.append(panel["commands"])
+    # What the catalogue copies, out of sight below the house.
+    objects += sandbox_panel.catalogue_parents((0, -40, 0), cat, spec)
     # The enemy and the spider wait, inactive, on the hall floor.
-    objects.append({"name": "Templates", "active": False, "position": [-6, 0, -8], "rotation": [0, 180, 0],
-                    "children": [
-                        {"template": "ZirnaDead"},
-                        {"template": "Zirna", "name": "Zirna", "position": [0, 0.1, 0], "scale": [0.98, 0.98, 0.98],
-                         "set": [{"path": "", "component": "ZirnaAI", "fields": {"deadZirn": "Templates/ZirnaDead"}}]},
-                        {"template": "Spider", "position": [2, 0.1, 0]}]})
+    objects.append(sandbox_panel.templates((-6, 0, -8), 180))
     objects.append(tele_spots())
     objects.append({"name": "CREATEDITEMS"})
     objects.append({"name": "SFX", "components": [{"type": "AudioSource"}]})

@@ -11,7 +11,9 @@ the house "1"; make-sandbox.py and make-house.py import it).
   shown when asked, opening this board and refreshing its buttons; the
   screen's panel, placement line and throw button pointed here);
 - `commands`: the object "Sandbox" with the sandbox commands, the catalogue
-  spawner and the layout store, to add at the top of the scene.
+  spawner and the layout store, to add at the top of the scene, with what
+  they copy from: `catalogue_parents(...)` ("Catalogue" and "VixObjects")
+  and `templates(...)` ("Templates": the old woman and the spider).
 
 `catalogue` and `specials` are the names the catalogue buttons show, in
 the order of the templates under the spawner's `items` object and under
@@ -20,6 +22,7 @@ ones on the player's `PlayerMod`; the commands that change what the remove,
 clone and delete buttons may do also refresh the panel.
 """
 
+F = "models/furniture/"
 BOARD = "Canvas/SandboxPanel"
 PLATE = "ui/plate-wide.png"
 INK = [0.95, 0.92, 0.85, 1]
@@ -106,7 +109,7 @@ def slider(name, caption, col, row, lo, hi, value, calls, span=3):
                          {"type": "Image", "fields": {"color": INK}}]}]}]}
 
 
-def screen(catalogue, specials, player="Player", menu_button=True, open_at_start=False):
+def screen(catalogue, specials, player="Player", menu_button=True, teleport=True):
     S, P, B = "Sandbox", player, BOARD
     refresh = call(B, "ModPanel", "UpdateModPanel")
 
@@ -141,7 +144,7 @@ def screen(catalogue, specials, player="Player", menu_button=True, open_at_start
     kids.append(button("Clone", "Clone held", col, row, menu("CloneItem", also=[refresh])))
     kids.append(button("Destroy", "Delete last", col + 1, row,
                        [call(S, "ItemSpawner", "DeleteCloneItem"), refresh]))
-    if col + 2 < COLS:
+    if teleport and col + 2 < COLS:
         kids.append(button("Tele", "Teleport", col + 2, row, menu("Tele")))
 
     row += 1
@@ -180,7 +183,7 @@ def screen(catalogue, specials, player="Player", menu_button=True, open_at_start
     kids.append(button("Load", "Load", 5, row, [call(S, "SandboxLayout", "Load"), refresh]))
     height = 24 * 2 + (row + 1) * ROW_H + row * GAP
 
-    board = {"name": "SandboxPanel", "active": open_at_start, "components": [
+    board = {"name": "SandboxPanel", "active": False, "components": [
         {"type": "UiRect", "fields": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
                                       "anchoredPosition": [-20, -160], "sizeDelta": [WIDTH, height]}},
         {"type": "Image", "fields": {"color": [0.07, 0.06, 0.06, 0.86]}},
@@ -207,10 +210,78 @@ def screen(catalogue, specials, player="Player", menu_button=True, open_at_start
             call("Canvas/ModB", "ShowHide", "Toggle"), refresh]}},
     ]
     commands = {"name": "Sandbox", "components": [
-        {"type": "ModMenu", "fields": {"mp": B}},
-        {"type": "ItemSpawner"},
+        {"type": "ModMenu", "fields": {"mp": B, "zirna": "Templates/Zirna", "spider": "Templates/Spider"}},
+        {"type": "ItemSpawner", "fields": {"items": "Catalogue"}},
         {"type": "SandboxLayout"}]}
     return {"children": [board, throw], "set": sets, "commands": commands}
+
+
+# The catalogue: (button caption, object). Ordinary templates keep the
+# engine's copy name; furniture carries its box collider but no part of the
+# navigation mesh, since it moves.
+CHAIR = ([0.44, 0.95, 0.44], [0, 0.475, 0])
+SHELVES = ([1.0, 1.8, 0.36], [0, 0.9, 0])
+CRATE = ([1, 0.6, 0.8], [0, 0.3, 0])
+
+
+def loose(name, file, collider):
+    """A piece of furniture that moves: its model over its box collider, no part of the navigation mesh."""
+    size, centre = collider
+    return {"name": name, "components": [
+        {"type": "ModelRenderer", "fields": {"file": file, "offset": [-c for c in centre]}},
+        {"type": "MeshFilter", "fields": {"size": size}}, {"type": "BoxCollider"}]}
+
+
+def catalogue():
+    return [
+        ("Crate", loose("Crate", F + "Crate.glb", CRATE)),
+        ("Chair", loose("Chair", F + "Chair.glb", CHAIR)),
+        ("Table", loose("Table", F + "Table.glb", ([1.2, 0.8, 0.8], [0, 0.4, 0]))),
+        ("Shelves", loose("Shelves", F + "Shelves.glb", SHELVES)),
+        ("Bed", loose("Bed", F + "Bed.glb", ([1.02, 0.6, 2.06], [0, 0.3, 0]))),
+        ("Wardrobe", loose("Wardrobe", F + "Wardrobe.glb", ([1.3, 2.03, 0.66], [0, 1.015, 0]))),
+        ("Hammer", {"template": "Hammer"}),
+        ("Book", {"template": "Book"}),
+        ("Cup", {"template": "Cup"}),
+        ("Melon", {"template": "Melon"}),
+        ("Teddy", {"template": "Teddy"}),
+    ]
+
+
+def specials():
+    # The lamp is built lying on its back: the spawner stands every "Lamp"
+    # up by turning it -90 degrees about the world's x axis.
+    lamp_ = {"name": "Lamp", "components": [
+        {"type": "ModelRenderer", "fields": {"file": F + "Lamp.glb", "rotation": [90, 0, 0]}},
+        {"type": "MeshFilter", "fields": {"shape": "capsule", "size": [0.12, 0.12, 0.35]}},
+        {"type": "BoxCollider", "fields": {"size": [0.16, 0.16, 0.4]}},
+        {"type": "AudioSource", "fields": {"clip": "land"}}],
+        "children": [{"name": "Glow", "position": [0, 0, 0.1], "components": [
+            {"type": "Light", "fields": {"type": "point", "color": [1, 0.78, 0.45], "intensity": 1.6, "range": 6}}]}]}
+    # A door leaf that stands up where it lands.
+    door = {"name": "Door", "components": [
+        {"type": "ModelRenderer", "fields": {"file": F + "HingedDoor.glb", "node": "Leaf", "rotation": [0, 180, 0]}},
+        {"type": "MeshFilter", "fields": {"size": [0.86, 2.04, 0.05]}},
+        {"type": "BoxCollider"},
+        {"type": "StraightenUpDoor"}]}
+    return [("Lamp", lamp_), ("Door", door)]
+
+
+def catalogue_parents(at, cat, spec):
+    """The spawner's `items` object and "VixObjects", out of sight at `at`; the spawner hides them at the start."""
+    x, y, z = at
+    return [{"name": "Catalogue", "position": [x, y, z], "children": [o for _, o in cat]},
+            {"name": "VixObjects", "position": [x, y, z + 6], "children": [o for _, o in spec]}]
+
+
+def templates(at, turn):
+    """The old woman and the spider the sandbox copies, waiting inactive on the floor at `at`."""
+    return {"name": "Templates", "active": False, "position": list(at), "rotation": [0, turn, 0], "children": [
+        {"template": "ZirnaDead"},
+        # Not quite of size one, so the panel's enemy size applies to the copies.
+        {"template": "Zirna", "name": "Zirna", "position": [0, 0.1, 0], "scale": [0.98, 0.98, 0.98],
+         "set": [{"path": "", "component": "ZirnaAI", "fields": {"deadZirn": "Templates/ZirnaDead"}}]},
+        {"template": "Spider", "position": [2, 0.1, 0]}]}
 
 
 def player_parts():
