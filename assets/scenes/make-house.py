@@ -12,6 +12,8 @@ the solid parts. Run it after editing; the game reads only the JSON.
 import json
 import os
 
+import sandbox_panel
+
 # Surfaces: a texture set's name, ":" and a tint from TINTS, or a flat colour.
 WALL = "wallpaper"
 WALL_UP = "wallpaper:upper"
@@ -580,10 +582,26 @@ def bell(name, pos, clip, turn=0):
                                                    "maxDistance": 30}}]}]
 
 
+def add_sandbox():
+    """The sandbox panel the teddy unlocks (sandbox_panel.py, shared with the
+    scene "Mod"): on the screen, its commands, catalogue and templates."""
+    cat, spec = sandbox_panel.catalogue(), sandbox_panel.specials()
+    kit = sandbox_panel.screen([c for c, _ in cat], [c for c, _ in spec], menu_button=False, teleport=False)
+    screen = next(o for o in objects if o.get("template") == "GameScreen")
+    screen["set"] += kit["set"]
+    screen["children"] = screen.get("children", []) + kit["children"]
+    player = next(o for o in objects if o.get("template") == "Player")
+    player["components"] = player.get("components", []) + sandbox_panel.player_parts()["components"]
+    objects.append(kit["commands"])
+    objects.extend(sandbox_panel.catalogue_parents((6, -30, 6), cat, spec))
+    objects.append(sandbox_panel.templates((4.5, 0, 1.5), 225))
+
+
 def main():
     add_structure()
     add_stairs()
     add_story()
+    add_sandbox()
     scene = {"format": "zirna-scene/1", "name": "1", "settings": {
         "navigation": {"agentRadius": 0.35, "agentHeight": 1.8, "agentClimb": 0.35, "agentSlope": 45},
         "render": {"ambient": [0.16, 0.15, 0.19], "gamma": True, "vignette": 0.4, "grain": 0.08,

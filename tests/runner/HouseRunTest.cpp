@@ -113,7 +113,7 @@ TEST(HouseRun, OutOfTheSideDoorTheLongEndingCreepsUpToHer) {
 TEST(HouseRun, TheNightEventTeddyPantryRisingAndTheSuit) {
   HouseRun r = play("night", "Menu");
   const double door = r.at("anim", {{"object", "krothDoor"}, {"name", "krothDoor"}});
-  const double panel = r.at("active", {{"object", "Canvas/ModPanel"}, {"value", true}});
+  const double panel = r.at("active", {{"object", "Canvas/SandboxPanel"}, {"value", true}});
   const double laugh = r.at("audio", {{"source", "Manager"}, {"clip", "laugh_far.ogg"}});
   const double shown = r.at("active", {{"object", "brom"}, {"value", true}});
   const double stop = r.at("anim", {{"object", "brom"}, {"name", "block"}});
