@@ -6,6 +6,7 @@
 #include "enemies/Folloe.h"
 #include "enemies/FollowLook.h"
 #include "enemies/ZirnaAI.h"
+#include "frame/Vocabulary.h"
 #include "interaction/AimDot.h"
 #include "interaction/BearTrap.h"
 #include "interaction/BearTrapSpawner.h"
@@ -45,6 +46,8 @@
 namespace zirna {
 
 void registerGameClasses(ClassRegistry& registry) {
+  registry.setPlayerTag(vocab::kTagPlayer);
+  registry.addDirectStartResource(vocab::kSoundBank);
   // Each game folder adds its classes here as it is built.
   Krothable::registerClass(registry);
   Init::registerClass(registry);

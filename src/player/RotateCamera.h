@@ -8,7 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Ref.h"
-#include "platform/runner/ScriptControl.h"
+#include "platform/input/ScriptControl.h"
 
 namespace zirna {
 

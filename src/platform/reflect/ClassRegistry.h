@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Name.h"
 #include "platform/reflect/ClassInfo.h"
 
 namespace zirna {
@@ -53,6 +54,14 @@ class ClassRegistry {
   const std::vector<Static>& statics() const { return statics_; }
   const Static* findStatic(std::string_view qualifiedName) const;
 
+  // What the game tells the runner beside its classes: the tag of the object
+  // the script's "look_at" and "teleport" move, and the resources a level
+  // started directly creates first, as the game's boot would have.
+  void setPlayerTag(Name tag) { playerTag_ = tag; }
+  Name playerTag() const { return playerTag_; }
+  void addDirectStartResource(std::string name) { directStart_.push_back(std::move(name)); }
+  const std::vector<std::string>& directStartResources() const { return directStart_; }
+
  private:
   ClassInfo& addInfo(const char* name, std::type_index type, std::type_index base);
   std::vector<std::unique_ptr<ClassInfo>> classes_;
@@ -60,6 +69,8 @@ class ClassRegistry {
   std::unordered_map<std::type_index, ClassInfo*> byType_;
   std::vector<std::pair<ClassInfo*, std::type_index>> pendingBase_;
   std::vector<Static> statics_;
+  Name playerTag_;
+  std::vector<std::string> directStart_;
 };
 
 }  // namespace zirna

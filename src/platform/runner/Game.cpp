@@ -103,9 +103,10 @@ bool Game::start(std::string& err) {
     if (!world_->assets().sceneNames(names, err)) return false;
     first = names.front();
   } else {
-    // A level started directly finds the sound bank as after a normal boot.
-    if (std::ifstream(world_->assets().templatePath("AUDCLIPS")).good()) {
-      if (GameObject* bank = world_->resources().load("AUDCLIPS")) world_->instantiate(*bank);
+    // A level started directly finds what the game's boot would have made.
+    for (const std::string& res : registry_.directStartResources()) {
+      if (!std::ifstream(world_->assets().templatePath(res)).good()) continue;
+      if (GameObject* made = world_->resources().load(res)) world_->instantiate(*made);
     }
   }
   if (!world_->loadSceneNow(first, err)) return false;

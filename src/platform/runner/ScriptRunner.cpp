@@ -2,7 +2,7 @@
 
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
-#include "platform/runner/ScriptControl.h"
+#include "platform/input/ScriptControl.h"
 #include "platform/runner/StateDump.h"
 
 namespace zirna {
@@ -47,6 +47,13 @@ GameObject* ScriptRunner::object(const ScriptCommand& c) {
   std::string path = c.args["path"].get<std::string>();
   GameObject* o = world_.findPath(path);
   if (!o) error(c, "no object at path \"" + path + "\"");
+  return o;
+}
+
+GameObject* ScriptRunner::player(const ScriptCommand& c) {
+  const Name tag = world_.registry().playerTag();
+  GameObject* o = tag.empty() ? nullptr : world_.findWithTag(tag);
+  if (!o) error(c, "no object tagged \"" + tag.str() + "\"");
   return o;
 }
 
@@ -99,11 +106,8 @@ void ScriptRunner::run(const ScriptCommand& c, double now) {
     Vec3 target = o->transform().position();
     for (auto& s : world_.systems())
       if (s->aimPoint(*o, target)) break;
-    GameObject* player = world_.findWithTag(Name("Player"));
-    if (!player) {
-      error(c, "no object tagged \"Player\"");
-      return;
-    }
+    GameObject* player = this->player(c);
+    if (!player) return;
     ScriptLook* look = nullptr;
     for (auto& comp : player->components())
       if ((look = dynamic_cast<ScriptLook*>(comp.get()))) break;
@@ -115,11 +119,8 @@ void ScriptRunner::run(const ScriptCommand& c, double now) {
       if (glm::dot(d, d) > 1e-12f) player->transform().setRotation(math::lookRotation(d));
     }
   } else if (v == "teleport") {
-    GameObject* player = world_.findWithTag(Name("Player"));
-    if (!player) {
-      error(c, "no object tagged \"Player\"");
-      return;
-    }
+    GameObject* player = this->player(c);
+    if (!player) return;
     Vec3 p;
     if (a.contains("position")) {
       p = vec3(a["position"]);

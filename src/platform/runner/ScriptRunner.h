@@ -28,6 +28,8 @@ class ScriptRunner {
   void run(const ScriptCommand& c, double now);
   void error(const ScriptCommand& c, const std::string& what);
   GameObject* object(const ScriptCommand& c);
+  // The object tagged with the game's player tag; an error when there is none.
+  GameObject* player(const ScriptCommand& c);
 
   World& world_;
   Input& input_;

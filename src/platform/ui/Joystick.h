@@ -7,7 +7,7 @@
 // back to 0. One finger at a time; others pass it by.
 #include "platform/core/Component.h"
 #include "platform/core/Name.h"
-#include "platform/runner/ScriptControl.h"
+#include "platform/input/ScriptControl.h"
 #include "platform/ui/PointerReceiver.h"
 
 namespace zirna {

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "platform/core/Component.h"
-#include "platform/runner/ScriptControl.h"
+#include "platform/input/ScriptControl.h"
 #include "platform/ui/PointerReceiver.h"
 
 namespace zirna {

@@ -6,7 +6,7 @@
 // let go, the axes go back to the other sources. One finger at a time.
 #include "platform/core/Component.h"
 #include "platform/core/Name.h"
-#include "platform/runner/ScriptControl.h"
+#include "platform/input/ScriptControl.h"
 #include "platform/ui/PointerReceiver.h"
 
 namespace zirna {

@@ -3,8 +3,8 @@
 // released, entered, left and clicked (released over the object it was
 // pressed on). A binding asking for "value" gets the pointer's id.
 #include "platform/core/Component.h"
+#include "platform/input/ScriptControl.h"
 #include "platform/reflect/Binding.h"
-#include "platform/runner/ScriptControl.h"
 #include "platform/ui/PointerReceiver.h"
 
 namespace zirna {

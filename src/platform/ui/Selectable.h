@@ -7,7 +7,7 @@
 // interactable ignores presses. The script's pointer verbs reach it as a
 // finger would (ScriptControl).
 #include "platform/core/Component.h"
-#include "platform/runner/ScriptControl.h"
+#include "platform/input/ScriptControl.h"
 #include "platform/ui/PointerReceiver.h"
 
 namespace zirna {
