@@ -1,6 +1,6 @@
 #pragma once
 // Named resources: templates (object subtrees kept out of the scene, to be
-// copied at run time, such as the sound bank "AUDCLIPS"). A template is
+// copied at run time, such as the game's sound bank). A template is
 // read once; loading can be asked for asynchronously, in which case it
 // completes over several frames and reports its progress.
 #include <map>
