@@ -2,6 +2,7 @@
 // are active, with the scene's settings; bad settings are named.
 #include "NavFixture.h"
 #include "platform/reflect/ClassRegistry.h"
+#include "platform/scene/AssetLibrary.h"
 
 using namespace zirna;
 using test::NavFixture;
@@ -46,17 +47,16 @@ TEST(NavScene, BuildsOnTheFirstFrameWithTheSceneSettings) {
   EXPECT_TRUE(w.errors.empty()) << w.errors[0];
 }
 
-TEST(NavScene, BadSettingsAreNamedAndDefaultsUsed) {
+TEST(NavScene, BadSettingsRefuseTheSceneWithFileAndPlace) {
   test::TestWorld w(registerScene, ZIRNA_TEST_DIR "/nav/fixtures");
   auto* nav = static_cast<NavWorld*>(&w->addSystem(std::make_unique<NavWorld>(*w)));
   std::string err;
-  ASSERT_TRUE(w->loadSceneNow("badnav", err)) << err;
-  ASSERT_EQ(w.errors.size(), 1u);
-  EXPECT_EQ(w.errors[0], "scene \"badnav\" settings/navigation/agentRadius: expected a number from 0 to 10");
+  ASSERT_FALSE(w->loadSceneNow("badnav", err));
+  EXPECT_EQ(err, w->assets().scenePath("badnav") + ": /settings/navigation/agentRadius: expected a number from 0 to 10");
+  EXPECT_TRUE(w.errors.empty());
+  EXPECT_EQ(w->objectCount(), 0u);
   EXPECT_EQ(nav->settings().agentRadius, 0.5f);
-  EXPECT_NEAR(nav->settings().cellSize, 0.2f, 1e-6f);
-  w.frames(1);
-  EXPECT_TRUE(nav->hasNavMesh());
+  EXPECT_NEAR(nav->settings().cellSize, 0.1f, 1e-6f) << "nothing of the refused block is taken";
 }
 
 TEST(NavScene, SettingsBlockIsChecked) {
@@ -73,7 +73,9 @@ TEST(NavScene, SettingsBlockIsChecked) {
       {R"({"tileSize": 3.5})", "N/tileSize: expected a whole number from 16 to 512"},
       {R"({"maxAgents": 0})", "N/maxAgents: expected a whole number from 1 to 8192"},
       {R"({"agentSlope": 90})", "N/agentSlope: expected a number from 0 to 89"},
-      {R"({"bounds": [0, 1]})", "N/bounds: expected {\"min\": [x, y, z], \"max\": [x, y, z]}"},
+      {R"({"bounds": [0, 1]})", "N/bounds: expected {\"min\": [x, y, z], \"max\": [x, y, z]} (each within ±100000)"},
+      {R"({"bounds": {"min": [0, 0, 0], "max": [1, 1e39, 1]}})",
+       "N/bounds: expected {\"min\": [x, y, z], \"max\": [x, y, z]} (each within ±100000)"},
       {R"({"bounds": {"min": [0, 0, 0], "max": [0, 1, 1]}})", "N/bounds: min must be below max on every axis"},
       {R"({"agentSpeed": 1})",
        "N/agentSpeed: unknown key (expected agentRadius, agentHeight, agentClimb, agentSlope, "

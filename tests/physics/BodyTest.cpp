@@ -251,7 +251,7 @@ TEST_F(Body, GravityFromSceneSettings) {
   physics->sceneLoaded(Json::parse(R"({"physics": {"gravity": [0, "down", 0]}})"));
   EXPECT_TRUE(math::vecEqual(physics->gravity(), Vec3(0, -9.81f, 0)));
   ASSERT_EQ(w.errors.size(), 1u);
-  EXPECT_NE(w.errors[0].find("physics.gravity"), std::string::npos) << w.errors[0];
+  EXPECT_NE(w.errors[0].find("/settings/physics/gravity"), std::string::npos) << w.errors[0];
 }
 
 TEST(BodyDeterminism, SameSceneSameMotion) {

@@ -160,7 +160,7 @@ struct Box {
 };
 bool worldBox(const GameObject& o, Box& b) {
   const MeshFilter* mf = o.getComponent<MeshFilter>();
-  if (!mf || mf->shape != "box" || !mf->file.empty()) return false;
+  if (!mf || mf->shape != "box" || !mf->file.path.empty()) return false;
   const Mat4& m = o.transform().localToWorld();
   for (int i = 0; i < 8; ++i) {
     const Vec3 c((i & 1 ? 0.5f : -0.5f) * mf->size.x, (i & 2 ? 0.5f : -0.5f) * mf->size.y, (i & 4 ? 0.5f : -0.5f) * mf->size.z);

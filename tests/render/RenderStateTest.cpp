@@ -80,7 +80,7 @@ TEST(RenderSettings, FogModesAndLinearRange) {
   EXPECT_TRUE(w.errors.empty());
 }
 
-TEST(RenderSettings, BadRenderBlockGetsOneLineAndTheSceneStillLoads) {
+TEST(RenderSettings, BadRenderBlockRefusesTheSceneWithOneLine) {
   struct Case {
     const char* settings;
     const char* expect;
@@ -95,16 +95,21 @@ TEST(RenderSettings, BadRenderBlockGetsOneLineAndTheSceneStillLoads) {
       {R"({"render": {"vignette": 1.5}})", "/settings/render/vignette: expected a number from 0 to 1"},
       {R"({"render": {"sky": {"texture": "textures/none.png"}}})", "/settings/render/sky: texture: textures/none.png: cannot open file"},
       {R"({"render": {"sky": {"texture": "../secret.png"}}})", "/settings/render/sky: texture: \"../secret.png\" is outside the asset folder"},
-      {R"({"render": 5})", "/settings/render/expected an object"},
+      {R"({"render": 5})", "/settings/render: expected an object"},
+      {R"({"render": {"fog": {"end": 1e39}}})", "/settings/render/fog/end: expected a number"},
+      {R"({"render": {"ambient": [1, 1e39, 0]}})", "/settings/render/ambient: expected [r, g, b]"},
+      {R"({"render": {"sky": {"color": [0, 0, 1e39]}}})", "/settings/render/sky: color: expected [r, g, b] or [r, g, b, a]"},
   };
   int i = 0;
   for (const Case& c : cases) {
     test::RenderWorld w(sceneDir("bad" + std::to_string(i++), c.settings));
     std::string err;
-    ASSERT_TRUE(w->loadSceneNow("S", err)) << err;
-    ASSERT_EQ(w.errors.size(), 1u) << c.settings;
-    EXPECT_NE(w.errors[0].find("/scenes/S.json: "), std::string::npos) << w.errors[0];
-    EXPECT_NE(w.errors[0].find(c.expect), std::string::npos) << w.errors[0];
+    ASSERT_FALSE(w->loadSceneNow("S", err)) << c.settings;
+    EXPECT_NE(err.find("/scenes/S.json: "), std::string::npos) << err;
+    EXPECT_NE(err.find(c.expect), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), std::string::npos) << err;
+    EXPECT_TRUE(w.errors.empty()) << w.errors[0];
+    EXPECT_EQ(w->objectCount(), 0u) << "nothing of the refused scene is left";
     EXPECT_FALSE(w.render->fogEnabled());
   }
 }

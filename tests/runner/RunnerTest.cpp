@@ -90,6 +90,8 @@ TEST(Runner, BadInputGetsOneLineAndStatusTwo) {
       R"({"do": "axis", "axis": "Mouse X", "value": 1e308})",
       R"({"do": "axis", "axis": "Mouse Y", "value": -1001})",
       R"({"do": "call", "path": "Crate", "component": "BoxCollider", "op": "X", "arg": 4294967297})",
+      R"({"do": "set", "path": "Crate", "component": "BoxCollider", "field": "size", "value": [1e30, 1, 1]})",
+      R"({"do": "set", "path": "Crate", "component": "Rigidbody", "field": "mass", "value": 1e39})",
   };
   for (size_t i = 0; i < std::size(far); ++i) std::ofstream(dir / ("far" + std::to_string(i) + ".jsonl")) << "\n" << far[i] << "\n";
   struct Case {
@@ -114,6 +116,8 @@ TEST(Runner, BadInputGetsOneLineAndStatusTwo) {
       {"--scene Room --script far3.jsonl", "far3.jsonl:2: \"value\": expected number (within float range)"},
       {"--scene Room --script far4.jsonl", "far4.jsonl:2: \"value\": expected a number from -1000 to 1000 for a mouse axis"},
       {"--scene Room --script far5.jsonl", "far5.jsonl:2: \"arg\": expected a number that fits an int"},
+      {"--scene Room --script far6.jsonl", "far6.jsonl:2: \"value\": BoxCollider.size: expected a number from 0 to 10000"},
+      {"--scene Room --script far7.jsonl", "far7.jsonl:2: \"value\": Rigidbody.mass: expected a number from 1e-06 to 1000000"},
       {"--scene Room --seconds nan", "--seconds: expected a number from 0 to 1e9, got 'nan'"},
       {"--scene Room --seconds inf", "--seconds: expected a number from 0 to 1e9, got 'inf'"},
       {"--scene Room --seconds 1e300", "--seconds: expected a number from 0 to 1e9"},
@@ -131,6 +135,62 @@ TEST(Runner, BadInputGetsOneLineAndStatusTwo) {
     int said = 0;
     for (std::string l; std::getline(text, l);) said += l.rfind("usage:", 0) != 0 && l.rfind("  ", 0) != 0;
     EXPECT_EQ(said, 1) << r.out;
+  }
+}
+
+// What a start scene hands the engine systems and the files it names:
+// refused before the game starts, with the file and the place.
+TEST(Runner, BadSceneSettingsAndFilePathsStopTheStart) {
+  const fs::path assets = tmp("bad-assets");
+  fs::remove_all(assets);
+  fs::copy(fixtures(), assets, fs::copy_options::recursive);
+  fs::create_directories(assets / "meshes/folder.obj");
+  std::ofstream(assets / "meshes/bad.obj") << "v 1 2\n";
+  std::ofstream(assets / "meshes/tri.obj") << "v 0 0 0\nv 1 0 0\nv 0 0 1\nf 1 2 3\n";
+  auto mesh = [](const std::string& file) {
+    return R"({"objects": [{"name": "A", "components": [{"type": "MeshFilter", "fields": {"file": ")" + file + R"("}}]}]})";
+  };
+  auto settings = [](const std::string& block) { return R"({"settings": )" + block + R"(, "objects": []})"; };
+  struct Case {
+    std::string scene;
+    std::string expect;  // after "scenes/BadN.json: "; empty: starts
+  };
+  const Case cases[] = {
+      {settings(R"({"physics": 5})"), "/settings/physics: expected an object"},
+      {settings(R"({"physics": {"gravty": [0, -1, 0]}})"), "/settings/physics/gravty: unknown key (expected gravity)"},
+      {settings(R"({"physics": {"gravity": [0, "down", 0]}})"), "/settings/physics/gravity: expected [x, y, z] (each within ±1000)"},
+      {settings(R"({"physics": {"gravity": [0, -1e30, 0]}})"), "/settings/physics/gravity: expected [x, y, z] (each within ±1000)"},
+      {settings(R"({"physics": {"gravity": [0, -20, 0]}})"), ""},
+      {settings(R"({"navigation": 5})"), "/settings/navigation: expected an object of navigation settings"},
+      {settings(R"({"navigation": {"agentRadius": "big"}})"), "/settings/navigation/agentRadius: expected a number from 0 to 10"},
+      {settings(R"({"navigation": {"tileSize": 4294967297}})"), "/settings/navigation/tileSize: expected a whole number from 16 to 512"},
+      {settings(R"({"navigation": {"bounds": {"min": [-1e39, 0, 0], "max": [1, 1, 1]}}})"), "/settings/navigation/bounds: expected"},
+      {settings(R"({"render": 5})"), "/settings/render: expected an object"},
+      {settings(R"({"render": {"fog": {"density": -1}}})"), "/settings/render/fog/density: expected a number >= 0"},
+      {settings(R"({"render": {"fog": {"start": 1e39}}})"), "/settings/render/fog/start: expected a number"},
+      {settings(R"({"render": {"sky": {"texture": "/etc/passwd"}}})"), "/settings/render/sky: texture: \"/etc/passwd\" is outside the asset folder"},
+      {mesh("meshes/none.obj"), "/objects/0/components/0/fields/file: meshes/none.obj: cannot open file"},
+      {mesh("../meshes/tri.obj"), "/objects/0/components/0/fields/file: \"../meshes/tri.obj\" is outside the asset folder"},
+      {mesh("/etc/passwd"), "/objects/0/components/0/fields/file: \"/etc/passwd\" is outside the asset folder"},
+      {mesh("meshes/folder.obj"), "/objects/0/components/0/fields/file: meshes/folder.obj: not a regular file"},
+      {mesh("meshes/bad.obj"), "/objects/0/components/0/fields/file: meshes/bad.obj:1: expected 'v x y z'"},
+      {mesh("meshes/tri.obj"), ""},
+      {R"({"objects": [{"name": "A", "components": [{"type": "ModelRenderer", "fields": {"file": "../models/walker.glb"}}]}]})",
+       "/objects/0/components/0/fields/file: ../models/walker.glb: outside the asset folder"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "Bad" + std::to_string(n++);
+    std::ofstream(assets / "scenes" / (name + ".json")) << c.scene;
+    Result r = run("--scene " + name + " --frames 1", tmp("bad-scene"), assets.string());
+    if (c.expect.empty()) {
+      EXPECT_EQ(r.status, 0) << c.scene << "\n" << r.out;
+      EXPECT_EQ(r.out, "") << c.scene;
+      continue;
+    }
+    EXPECT_EQ(r.status, 2) << c.scene << "\n" << r.out;
+    EXPECT_NE(r.out.find("scenes/" + name + ".json: " + c.expect), std::string::npos) << c.scene << "\n" << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
   }
 }
 

@@ -2,6 +2,7 @@
 // An engine facility that takes part in the frame (physics, navigation,
 // animation, audio, rendering...). The world calls it at fixed points.
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/core/MathUtil.h"
 
@@ -22,6 +23,10 @@ class System {
   virtual void update(float /*dt*/) {}
   // After late calls.
   virtual void render() {}
+  // Whether a scene's "settings" block suits this system, asked before the
+  // scene replaces the current one: false with `err` naming the place
+  // ("/settings/physics/gravity: expected ...") refuses the scene.
+  virtual bool checkSettings(const nlohmann::ordered_json& /*settings*/, std::string& /*err*/) const { return true; }
   // The scene's "settings" block, when a scene has finished loading.
   virtual void sceneLoaded(const nlohmann::ordered_json& /*settings*/) {}
   // Where a script's look_at aims for this object (a collider's centre).

@@ -705,6 +705,14 @@ bool World::loadSceneNow(const std::string& name, std::string& err) {
     for (GameObject* o : built) destroyNow(*o);
     return false;
   }
+  if (!settings.is_object()) settings = nlohmann::ordered_json::object();
+  for (auto& s : systems_) {
+    std::string why;
+    if (s->checkSettings(settings, why)) continue;
+    err = assets_->scenePath(name) + ": " + why;
+    for (GameObject* o : built) destroyNow(*o);
+    return false;
+  }
   std::vector<GameObject*> old(roots_);
   for (GameObject* o : old) {
     o->destroyPending_ = true;
@@ -712,7 +720,7 @@ bool World::loadSceneNow(const std::string& name, std::string& err) {
   for (GameObject* o : old) destroyNow(*o);
   flushDestroyed();
   activeScene_ = name;
-  sceneSettings_ = settings.is_object() ? settings : nlohmann::ordered_json::object();
+  sceneSettings_ = settings;
   for (auto& s : systems_) s->sceneLoaded(sceneSettings_);
   // Everything exists and is wired before the first creation call.
   for (GameObject* o : built) {

@@ -10,6 +10,8 @@ inline constexpr float kPosition = 1.0e5f;
 inline constexpr float kSize = 1.0e4f;
 // Euler angles in degrees.
 inline constexpr float kAngle = 1.0e5f;
+// Each axis of a scene's gravity, in m/s².
+inline constexpr float kGravity = 1.0e3f;
 // What the physics engine is given in world space (a position plus what
 // nested scales make of a size); beyond it a collider collides with nothing.
 inline constexpr float kWorldBound = 1.0e6f;

@@ -1,5 +1,10 @@
 #include "platform/nav/NavSettings.h"
 
+#include <cmath>
+
+#include "platform/core/WorldLimits.h"
+#include "platform/reflect/FieldTraits.h"
+
 namespace zirna {
 
 namespace {
@@ -14,11 +19,12 @@ bool readFloat(const Json& j, float lo, float hi, float& out) {
   return true;
 }
 
+// A point within the world's range.
 bool readVec3(const Json& j, Vec3& out) {
   if (!j.is_array() || j.size() != 3) return false;
   for (size_t i = 0; i < 3; ++i) {
-    if (!j[i].is_number()) return false;
-    out[static_cast<int>(i)] = j[i].get<float>();
+    float& x = out[static_cast<int>(i)];
+    if (!readNumber(j[i], x) || !(std::fabs(x) <= limits::kPosition)) return false;
   }
   return true;
 }
@@ -64,7 +70,8 @@ NavSettings NavSettings::fromJson(const Json& block, const std::string& where, s
       Vec3 lo, hi;
       if (!value.is_object() || !value.contains("min") || !value.contains("max") || value.size() != 2 ||
           !readVec3(value["min"], lo) || !readVec3(value["max"], hi)) {
-        errors.push_back(at + ": expected {\"min\": [x, y, z], \"max\": [x, y, z]}");
+        errors.push_back(at + ": expected {\"min\": [x, y, z], \"max\": [x, y, z]} (each within ±" +
+                         math::formatFloat(limits::kPosition) + ")");
       } else if (!(lo.x < hi.x && lo.y < hi.y && lo.z < hi.z)) {
         errors.push_back(at + ": min must be below max on every axis");
       } else {

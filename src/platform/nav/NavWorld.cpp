@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/core/World.h"
+#include "platform/scene/AssetLibrary.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavColliderShapes.h"
@@ -98,11 +99,24 @@ int NavWorld::crowdAgentsInUse() const {
 
 // --- building ------------------------------------------------------------------
 
+namespace {
+const nlohmann::ordered_json& navBlock(const nlohmann::ordered_json& settings) {
+  static const nlohmann::ordered_json kNone;
+  return settings.is_object() && settings.contains("navigation") ? settings["navigation"] : kNone;
+}
+}  // namespace
+
+bool NavWorld::checkSettings(const nlohmann::ordered_json& settings, std::string& err) const {
+  std::vector<std::string> errors;
+  NavSettings::fromJson(navBlock(settings), "/settings/navigation", errors);
+  if (errors.empty()) return true;
+  err = errors.front();
+  return false;
+}
+
 void NavWorld::sceneLoaded(const nlohmann::ordered_json& settings) {
   std::vector<std::string> errors;
-  static const nlohmann::ordered_json kNone;
-  const auto& block = settings.contains("navigation") ? settings["navigation"] : kNone;
-  settings_ = NavSettings::fromJson(block, "scene \"" + world_.activeScene() + "\" settings/navigation", errors);
+  settings_ = NavSettings::fromJson(navBlock(settings), world_.assets().scenePath(world_.activeScene()) + ": /settings/navigation", errors);
   for (const std::string& e : errors) world_.logError(e);
   // The scene's objects become active after this call; build once they are.
   pending_ = true;

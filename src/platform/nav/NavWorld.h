@@ -31,6 +31,7 @@ class NavWorld : public System {
   NavWorld& operator=(const NavWorld&) = delete;
 
   void update(float dt) override;
+  bool checkSettings(const nlohmann::ordered_json& settings, std::string& err) const override;
   void sceneLoaded(const nlohmann::ordered_json& settings) override;
 
   const NavSettings& settings() const { return settings_; }

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/core/World.h"
+#include "platform/core/WorldLimits.h"
+#include "platform/reflect/FieldTraits.h"
 #include "platform/physics/BulletScene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PairEvent.h"
@@ -52,26 +54,47 @@ void PhysicsWorld::fixedStep(float dt) {
   dispatch();
 }
 
-void PhysicsWorld::sceneLoaded(const nlohmann::ordered_json& settings) {
-  Vec3 g(0.0f, kDefaultGravityY, 0.0f);
-  if (settings.is_object() && settings.contains("physics")) {
-    const auto& p = settings["physics"];
-    if (!p.is_object()) {
-      world_.logError("scene settings \"physics\": expected an object like {\"gravity\": [0, -9.81, 0]}");
-    } else {
-      for (auto it = p.begin(); it != p.end(); ++it)
-        if (it.key() != "gravity") world_.logError("scene settings \"physics\": unknown key \"" + it.key() + "\" (expected gravity)");
-      if (p.contains("gravity")) {
-        const auto& j = p["gravity"];
-        bool ok = j.is_array() && j.size() == 3;
-        for (size_t i = 0; ok && i < 3; ++i) ok = j[i].is_number() && std::isfinite(j[i].get<double>());
-        if (ok)
-          g = Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
-        else
-          world_.logError("scene settings \"physics.gravity\": expected an array of 3 numbers; keeping (0, -9.81, 0)");
-      }
-    }
+namespace {
+// The scene's "physics" block: {"gravity": [x, y, z]}, every key optional.
+bool readSettings(const nlohmann::ordered_json& settings, Vec3& gravity, std::string& err) {
+  gravity = Vec3(0.0f, PhysicsWorld::kDefaultGravityY, 0.0f);
+  if (!settings.is_object() || !settings.contains("physics")) return true;
+  const auto& p = settings["physics"];
+  if (!p.is_object()) {
+    err = "/settings/physics: expected an object like {\"gravity\": [0, -9.81, 0]}";
+    return false;
   }
+  for (auto it = p.begin(); it != p.end(); ++it) {
+    if (it.key() == "gravity") continue;
+    err = "/settings/physics/" + it.key() + ": unknown key (expected gravity)";
+    return false;
+  }
+  if (!p.contains("gravity")) return true;
+  const auto& j = p["gravity"];
+  bool ok = j.is_array() && j.size() == 3;
+  Vec3 g;
+  for (size_t i = 0; ok && i < 3; ++i)
+    ok = readNumber(j[i], g[static_cast<int>(i)]) && std::fabs(g[static_cast<int>(i)]) <= limits::kGravity;
+  if (!ok) {
+    err = "/settings/physics/gravity: expected [x, y, z] (each within ±" + math::formatFloat(limits::kGravity) + ")";
+    return false;
+  }
+  gravity = g;
+  return true;
+}
+}  // namespace
+
+bool PhysicsWorld::checkSettings(const nlohmann::ordered_json& settings, std::string& err) const {
+  Vec3 g;
+  return readSettings(settings, g, err);
+}
+
+void PhysicsWorld::sceneLoaded(const nlohmann::ordered_json& settings) {
+  // A scene is checked before it loads; what else hands settings in learns
+  // of a bad block here, and the default gravity holds.
+  Vec3 g;
+  std::string err;
+  if (!readSettings(settings, g, err)) world_.logError("scene settings: " + err + "; keeping (0, -9.81, 0)");
   setGravity(g);
 }
 

@@ -46,6 +46,7 @@ class PhysicsWorld : public System {
   ~PhysicsWorld() override;
 
   void fixedStep(float dt) override;
+  bool checkSettings(const nlohmann::ordered_json& settings, std::string& err) const override;
   void sceneLoaded(const nlohmann::ordered_json& settings) override;
   // The world bounds centre of the object's first enabled collider (or of its
   // first descendant's).

@@ -51,6 +51,9 @@ struct FieldInfo {
   std::function<Json(const Component&, DumpContext&)> dump;
   std::function<void(Component&, const Component&)> copy;
   std::function<void(Component&, const RemapTable&)> remap;
+  // What can be told of a value without a world (a number's type and
+  // range); empty for field types that need one to tell.
+  std::function<bool(const Json&, std::string&)> check;
 };
 
 class ClassInfo {
@@ -189,6 +192,7 @@ class ClassBuilder {
       static_cast<T&>(dst).*member = static_cast<const T&>(src).*member;
     };
     f.remap = [member](Component& c, const RemapTable& m) { FieldTraits<F>::remap(static_cast<T&>(c).*member, m); };
+    f.check = checkOf<F>();
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -214,6 +218,7 @@ class ClassBuilder {
       FieldTraits<F>::remap(v, m);
       set(static_cast<T&>(c), v);
     };
+    f.check = checkOf<F>();
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -231,6 +236,13 @@ class ClassBuilder {
       }
       return inner(c, j, ctx, err);
     };
+    f.check = [check = std::move(f.check), lo, hi](const Json& j, std::string& err) {
+      if (!numbersWithin(j, lo, hi)) {
+        err = "expected " + rangeText(lo, hi);
+        return false;
+      }
+      return !check || check(j, err);
+    };
     return *this;
   }
 
@@ -246,6 +258,14 @@ class ClassBuilder {
   }
 
  private:
+  template <class F>
+  static std::function<bool(const Json&, std::string&)> checkOf() {
+    if constexpr (requires(const Json& j, std::string& e) { FieldTraits<F>::check(j, e); })
+      return [](const Json& j, std::string& err) { return FieldTraits<F>::check(j, err); };
+    else
+      return {};
+  }
+
   ClassInfo& info_;
 };
 

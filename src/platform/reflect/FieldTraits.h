@@ -82,9 +82,16 @@ struct FieldTraits<bool> {
   static void remap(bool&, const RemapTable&) {}
 };
 
+// Number types also have check(): whether a value would load, told
+// without a world (a script's `set` is checked this way when it is read).
 template <class T>
 struct NumberTraits {
-  static bool load(const Json& j, T& v, LoadContext&, std::string& err) {
+  static bool load(const Json& j, T& v, LoadContext&, std::string& err) { return read(j, v, err); }
+  static bool check(const Json& j, std::string& err) {
+    T v;
+    return read(j, v, err);
+  }
+  static bool read(const Json& j, T& v, std::string& err) {
     if (!readNumber(j, v)) {
       err = std::is_same_v<T, int> ? "expected int (a whole number from -2147483648 to 2147483647)"
                                    : "expected float (a finite number within float range)";
@@ -138,7 +145,12 @@ template <int N>
 struct VecTraits {
   using V = glm::vec<N, float, glm::defaultp>;
   static std::string typeName() { return "array of " + std::to_string(N) + " numbers"; }
-  static bool load(const Json& j, V& v, LoadContext&, std::string& err) {
+  static bool load(const Json& j, V& v, LoadContext&, std::string& err) { return read(j, v, err); }
+  static bool check(const Json& j, std::string& err) {
+    V v;
+    return read(j, v, err);
+  }
+  static bool read(const Json& j, V& v, std::string& err) {
     if (!j.is_array() || j.size() != N) {
       err = "expected " + typeName();
       return false;

@@ -13,12 +13,13 @@ namespace {
 
 bool colour(const Json& j, int minN, int maxN, Vec4& out, std::string& err, const char* what) {
   bool ok = j.is_array() && static_cast<int>(j.size()) >= minN && static_cast<int>(j.size()) <= maxN;
-  for (size_t i = 0; ok && i < j.size(); ++i) ok = j[i].is_number();
+  Vec4 c = out;
+  for (size_t i = 0; ok && i < j.size(); ++i) ok = readNumber(j[i], c[static_cast<int>(i)]);
   if (!ok) {
     err = std::string(what) + (minN == maxN ? ": expected [r, g, b]" : ": expected [r, g, b] or [r, g, b, a]");
     return false;
   }
-  for (size_t i = 0; i < j.size(); ++i) out[static_cast<int>(i)] = j[i].get<float>();
+  out = c;
   return true;
 }
 
@@ -70,12 +71,12 @@ bool Material::fromJson(const Json& j, Material& out, World& world, std::string&
       std::string& dst = k == "texture" ? m.texture : k == "normalMap" ? m.normalMap : k == "roughnessMap" ? m.roughnessMap : m.lightMap;
       dst = v.is_string() ? v.get<std::string>() : std::string();
     } else if (k == "tile") {
-      bool ok = v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
-      if (!ok) {
+      Vec2 t;
+      if (!v.is_array() || v.size() != 2 || !readNumber(v[0], t.x) || !readNumber(v[1], t.y)) {
         err = "tile: expected [u, v]";
         return false;
       }
-      m.tile = Vec2(v[0].get<float>(), v[1].get<float>());
+      m.tile = t;
     } else if (k == "roughness") {
       if (!v.is_number() || v.get<float>() < 0.0f || v.get<float>() > 1.0f) {
         err = "roughness: expected a number from 0 to 1";

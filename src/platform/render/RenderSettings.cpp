@@ -3,17 +3,19 @@
 namespace zirna {
 
 namespace {
+// Colours and distances are finite numbers within float range.
 bool rgb(const Json& j, Vec3& out) {
   if (!j.is_array() || j.size() != 3) return false;
-  for (auto& x : j)
-    if (!x.is_number()) return false;
-  out = Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+  Vec3 c;
+  for (size_t i = 0; i < 3; ++i)
+    if (!readNumber(j[i], c[static_cast<int>(i)])) return false;
+  out = c;
   return true;
 }
 
 bool number(const Json& j, float& out, bool nonNegative) {
-  if (!j.is_number()) return false;
-  float v = j.get<float>();
+  float v;
+  if (!readNumber(j, v)) return false;
   if (nonNegative && v < 0) return false;
   out = v;
   return true;

@@ -36,13 +36,29 @@ void RenderSystem::trace(const char* op, OJson value) {
   if (auto* t = world_.trace()) t->event("render", OJson{{"op", op}, {"value", std::move(value)}});
 }
 
+namespace {
+// The scene's "render" block over the defaults; false with `err` at its place.
+bool readScene(const OJson& settings, RenderSettings& out, World& world, std::string& err) {
+  out = RenderSettings();
+  if (!settings.is_object() || !settings.contains("render")) return true;
+  const OJson& block = settings["render"];
+  std::string why;
+  if (RenderSettings::parse(block, out, world, why)) return true;
+  err = block.is_object() ? "/settings/render/" + why : "/settings/render: " + why;
+  out = RenderSettings();
+  return false;
+}
+}  // namespace
+
+bool RenderSystem::checkSettings(const OJson& settings, std::string& err) const {
+  RenderSettings look;
+  return readScene(settings, look, world_, err);
+}
+
 void RenderSystem::sceneLoaded(const OJson& settings) {
-  scene_ = RenderSettings();
-  if (settings.is_object() && settings.contains("render")) {
-    std::string err;
-    if (!RenderSettings::parse(settings["render"], scene_, world_, err))
-      world_.logError(world_.assets().scenePath(world_.activeScene()) + ": /settings/render/" + err);
-  }
+  // A scene is checked before it loads; what else hands settings in learns
+  // of a bad block here, and the defaults hold.
+  if (std::string err; !readScene(settings, scene_, world_, err)) world_.logError("scene settings: " + err);
   now_ = scene_;
   sceneChanged_ = true;
 }

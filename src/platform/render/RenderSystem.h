@@ -47,6 +47,7 @@ class RenderSystem : public System {
   ~RenderSystem() override;
 
   // --- the scene's look -----------------------------------------------------
+  bool checkSettings(const nlohmann::ordered_json& settings, std::string& err) const override;
   void sceneLoaded(const nlohmann::ordered_json& settings) override;
   // The look as the scene file set it, and as it is now.
   const RenderSettings& sceneSettings() const { return scene_; }

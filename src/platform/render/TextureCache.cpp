@@ -1,10 +1,10 @@
 #include "platform/render/TextureCache.h"
 
+#include "platform/scene/AssetLibrary.h"
+
 namespace zirna {
 
-bool TextureCache::safePath(const std::string& path) {
-  return !path.empty() && path.front() != '/' && path.find("..") == std::string::npos && path.find('\\') == std::string::npos;
-}
+bool TextureCache::safePath(const std::string& path) { return AssetLibrary::safePath(path); }
 
 std::shared_ptr<const Image> TextureCache::get(const std::string& path, std::string& err) {
   if (auto it = images_.find(path); it != images_.end()) return it->second;

@@ -58,6 +58,7 @@ bool Game::start(std::string& err) {
   registerEngineClasses(registry_);
   if (registerGame_) registerGame_(registry_);
   registry_.finalize();
+  if (!script.checkValues(registry_, err)) return false;
   world_ = std::make_unique<World>(registry_, WorldOptions{assetDir(opts_), opts_.seed});
   if (!opts_.trace.empty()) {
     trace_ = std::make_unique<TraceWriter>(*world_, opts_.trace);

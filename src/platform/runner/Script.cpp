@@ -8,6 +8,7 @@
 
 #include "platform/core/JsonReader.h"
 #include "platform/core/WorldLimits.h"
+#include "platform/reflect/ClassRegistry.h"
 #include "platform/reflect/FieldTraits.h"
 
 namespace zirna {
@@ -102,6 +103,7 @@ bool Script::load(const std::string& path, std::string& err) {
 
 bool Script::parse(const std::string& text, const std::string& name, std::string& err) {
   commands_.clear();
+  name_ = name;
   std::istringstream in(text);
   std::string line;
   int n = 0;
@@ -169,6 +171,20 @@ bool Script::parse(const std::string& text, const std::string& name, std::string
         return fail("\"arg\": expected a number that fits an int (whole) or a float");
     }
     commands_.push_back(std::move(c));
+  }
+  return true;
+}
+
+bool Script::checkValues(const ClassRegistry& registry, std::string& err) const {
+  for (const ScriptCommand& c : commands_) {
+    if (c.verb != "set") continue;
+    // An unknown class or field is told when the line runs, on the object it names.
+    const ClassInfo* cls = registry.find(c.args["component"].get<std::string>());
+    const FieldInfo* f = cls ? cls->findField(c.args["field"].get<std::string>()) : nullptr;
+    std::string why;
+    if (!f || !f->check || f->check(c.args["value"], why)) continue;
+    err = name_ + ":" + std::to_string(c.line) + ": \"value\": " + cls->name + "." + f->name + ": " + why;
+    return false;
   }
   return true;
 }

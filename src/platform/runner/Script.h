@@ -8,6 +8,8 @@
 
 namespace zirna {
 
+class ClassRegistry;
+
 struct ScriptCommand {
   int line = 0;
   std::string verb;
@@ -23,9 +25,14 @@ class Script {
   // false and `err` ("file:line: what") on the first problem.
   bool load(const std::string& path, std::string& err);
   bool parse(const std::string& text, const std::string& name, std::string& err);
+  // Once the classes are known: every `set` of a field the registry knows
+  // has a value the field takes (a number's type and range); false and
+  // `err` ("file:line: what") on the first that does not.
+  bool checkValues(const ClassRegistry& registry, std::string& err) const;
   const std::vector<ScriptCommand>& commands() const { return commands_; }
 
  private:
+  std::string name_;
   std::vector<ScriptCommand> commands_;
 };
 

@@ -11,6 +11,10 @@ namespace fs = std::filesystem;
 
 AssetLibrary::AssetLibrary(std::string root) : root_(std::move(root)) {}
 
+bool AssetLibrary::safePath(const std::string& path) {
+  return !path.empty() && path.front() != '/' && path.find("..") == std::string::npos && path.find('\\') == std::string::npos;
+}
+
 bool AssetLibrary::safeName(const std::string& name) {
   if (name.empty() || name.size() > 128) return false;
   if (name == "." || name == "..") return false;

@@ -31,6 +31,8 @@ class AssetLibrary {
 
   // A name that can safely become a file name: no folders, no "..".
   static bool safeName(const std::string& name);
+  // A file path that stays under the asset folder: relative, no "..", no "\\".
+  static bool safePath(const std::string& path);
 
  private:
   std::string root_;
