@@ -192,6 +192,12 @@ TEST(Runner, BadSceneSettingsAndFilePathsStopTheStart) {
     EXPECT_NE(r.out.find("scenes/" + name + ".json: " + c.expect), std::string::npos) << c.scene << "\n" << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
   }
+  // A level started directly makes the sound bank first: one it cannot read stops the start.
+  std::ofstream(assets / "templates/AUDCLIPS.json") << R"({"format": "zirna-template/1", "object": {)";
+  Result r = run("--scene Room --frames 1", tmp("bad-scene"), assets.string());
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_NE(r.out.find("templates/AUDCLIPS.json:1:"), std::string::npos) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
 }
 
 }  // namespace

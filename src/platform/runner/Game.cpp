@@ -104,10 +104,13 @@ bool Game::start(std::string& err) {
     if (!world_->assets().sceneNames(names, err)) return false;
     first = names.front();
   } else {
-    // A level started directly finds what the game's boot would have made.
+    // A level started directly finds what the game's boot would have made;
+    // one that cannot be read stops the start like a bad scene.
     for (const std::string& res : registry_.directStartResources()) {
       if (!std::ifstream(world_->assets().templatePath(res)).good()) continue;
-      if (GameObject* made = world_->resources().load(res)) world_->instantiate(*made);
+      GameObject* made = world_->resources().load(res, err);
+      if (!made) return false;
+      world_->instantiate(*made);
     }
   }
   if (!world_->loadSceneNow(first, err)) return false;

@@ -39,6 +39,8 @@ class Resources {
 
   // The template object, loading it now if needed; nullptr (and one error line) if it cannot be read.
   GameObject* load(const std::string& name);
+  // The same, with the problem in `err` instead of the log.
+  GameObject* load(const std::string& name, std::string& err) { return build(name, err); }
   std::shared_ptr<ResourceRequest> loadAsync(const std::string& name);
   bool loaded(const std::string& name) const { return protos_.count(name) != 0; }
   // Advances asynchronous loads; called by the world at the start of each frame.
