@@ -175,6 +175,8 @@ TEST(Runner, BadSceneSettingsAndFilePathsStopTheStart) {
       {mesh("meshes/folder.obj"), "/objects/0/components/0/fields/file: meshes/folder.obj: not a regular file"},
       {mesh("meshes/bad.obj"), "/objects/0/components/0/fields/file: meshes/bad.obj:1: expected 'v x y z'"},
       {mesh("meshes/tri.obj"), ""},
+      {R"({"objects": [{"name": "A", "components": [{"type": "MeshFilter", "fields": {"shape": "sphre"}}]}]})",
+       "/objects/0/components/0/fields/shape: expected one of \"box\", \"sphere\", \"cylinder\", \"capsule\", \"plane\""},
       {R"({"objects": [{"name": "A", "components": [{"type": "ModelRenderer", "fields": {"file": "../models/walker.glb"}}]}]})",
        "/objects/0/components/0/fields/file: ../models/walker.glb: outside the asset folder"},
   };

@@ -60,7 +60,11 @@ std::shared_ptr<const Mesh> MeshFilter::sharedMesh() const {
 const Mesh& MeshFilter::mesh() const { return *sharedMesh(); }
 
 void MeshFilter::registerClass(ClassRegistry& r) {
-  r.add<MeshFilter>("MeshFilter").field("shape", &MeshFilter::shape).field("size", &MeshFilter::size).field("file", &MeshFilter::file);
+  r.add<MeshFilter>("MeshFilter")
+      .field("shape", &MeshFilter::shape)
+      .oneOf({"box", "sphere", "cylinder", "capsule", "plane"})
+      .field("size", &MeshFilter::size)
+      .field("file", &MeshFilter::file);
 }
 
 }  // namespace zirna

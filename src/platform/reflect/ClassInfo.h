@@ -246,6 +246,27 @@ class ClassBuilder {
     return *this;
   }
 
+  // The text field added last takes only one of `names`, from a scene file
+  // and from a script's `set` alike.
+  ClassBuilder& oneOf(std::vector<std::string> names) {
+    FieldInfo& f = info_.fields.back();
+    auto known = [names = std::move(names)](const Json& j, std::string& err) {
+      if (j.is_string())
+        for (const std::string& n : names)
+          if (j.get_ref<const std::string&>() == n) return true;
+      err = "expected one of";
+      for (const std::string& n : names) err += (&n == &names.front() ? " \"" : ", \"") + n + "\"";
+      return false;
+    };
+    f.load = [inner = std::move(f.load), known](Component& c, const Json& j, LoadContext& ctx, std::string& err) {
+      return known(j, err) && inner(c, j, ctx, err);
+    };
+    f.check = [check = std::move(f.check), known](const Json& j, std::string& err) {
+      return known(j, err) && (!check || check(j, err));
+    };
+    return *this;
+  }
+
   template <auto M>
   ClassBuilder& op(const char* name) {
     OpInfo o;
