@@ -4,8 +4,11 @@
 // animator), the whole engine frame stepped (navigation, physics, animation
 // and the game's per-frame calls), the player walking a loop through the
 // ground floor. The player is invincible, so they never stop to strike.
+// Also the first frame after a crowd is spawned at once, when every new
+// enemy runs its creation and start calls and its first look-ups.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -129,5 +132,38 @@ void BM_EnemyChaseFrame(benchmark::State& state) {
                                                           benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EnemyChaseFrame)->ArgName("enemies")->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The frame right after `enemies` copies of the template were made at once
+// (timed alone; "spawn_ms" is the copying itself), with look-ups by type
+// from the world's index of components by class (index:1) and walking
+// every object as before it (index:0).
+void BM_EnemySpawnFirstFrame(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  double spawnSeconds = 0.0;
+  for (auto _ : state) {
+    House h;
+    h.world->setTypeIndex(state.range(1) != 0);
+    h.build();
+    for (int i = 0; i < 3; ++i) h.frame();
+    const auto t0 = Clock::now();
+    h.spawn(static_cast<int>(state.range(0)));
+    const auto t1 = Clock::now();
+    h.frame();
+    const auto t2 = Clock::now();
+    if (!h.firstError.empty()) {
+      state.SkipWithError(h.firstError.c_str());
+      return;
+    }
+    spawnSeconds += std::chrono::duration<double>(t1 - t0).count();
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+  }
+  state.counters["spawn_ms"] = 1000.0 * spawnSeconds / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_EnemySpawnFirstFrame)
+    ->ArgNames({"enemies", "index"})
+    ->ArgsProduct({{10, 100, 500, 1000}, {0, 1}})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

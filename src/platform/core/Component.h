@@ -73,6 +73,7 @@ class Component : public Object {
   friend class SceneLoader;
   friend class Scheduler;
   uint32_t seqCount_ = 0;
+  int32_t classSlot_ = -1;  // where the world's index of its class holds it
   GameObject* go_ = nullptr;
   const ClassInfo* class_ = nullptr;
   bool enabled_ = true;

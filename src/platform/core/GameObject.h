@@ -96,6 +96,7 @@ class GameObject : public Object {
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   size_t ownerIndex_ = 0;
+  uint32_t lookupMark_ = 0;  // a look-up by type found it (the world's count then)
 };
 
 template <class T>

@@ -30,6 +30,8 @@ World::~World() {
     for (auto& c : o->components_) scheduler_.stopAll(*c);
   resources_.reset();
   objects_.clear();
+  bucketOf_.clear();
+  buckets_.clear();
   SlotTable::release(slots_);
 }
 
@@ -119,6 +121,7 @@ Component* World::newComponent(GameObject& obj, const ClassInfo& cls) {
   c->gen_ = slots_->gen(c->slot_);
   Component* p = c.get();
   obj.components_.push_back(std::move(c));
+  indexComponent(*p);
   return p;
 }
 
@@ -400,6 +403,7 @@ void World::destroyComponentNow(Component& c) {
   scheduler_.stopAll(c);
   scheduler_.cancelInvoke(c, Name());
   for (int i = 0; i < 3; ++i) lists_[i].remove(c.listIndex_[i]);
+  unindexComponent(c);
   GameObject& go = *c.go_;
   slots_->remove(c.slot_);
   auto it = std::find_if(go.components_.begin(), go.components_.end(), [&](auto& p) { return p.get() == &c; });
@@ -421,6 +425,7 @@ void World::removeFromParent(GameObject& obj) {
 void World::freeObject(GameObject* obj) {
   for (auto& c : obj->components_) {
     for (int i = 0; i < 3; ++i) lists_[i].remove(c->listIndex_[i]);
+    unindexComponent(*c);
     slots_->remove(c->slot_);
   }
   obj->children_.clear();
@@ -463,13 +468,19 @@ GameObject* World::copyTree(const GameObject& src, RemapTable& map, std::vector<
   return dst;
 }
 
-GameObject* World::instantiate(const GameObject& src, GameObject* parent, bool keepWorldPose) {
+// The copy, detached: fields copied, references inside it re-pointed to the copies.
+GameObject* World::copyDetached(const GameObject& src) {
   RemapTable map;
   std::vector<Component*> made;
   GameObject* copy = copyTree(src, map, made);
   for (Component* c : made)
     for (const FieldInfo* f : c->class_->allFields()) f->remap(*c, map);
   copy->name_ += "(Clone)";
+  return copy;
+}
+
+GameObject* World::instantiate(const GameObject& src, GameObject* parent, bool keepWorldPose) {
+  GameObject* copy = copyDetached(src);
   if (!parent || keepWorldPose) {
     Vec3 p = src.inScene_ ? src.transform_.position() : src.transform_.localPos_;
     Quat q = src.inScene_ ? src.transform_.rotation() : src.transform_.localRot_;
@@ -483,12 +494,7 @@ GameObject* World::instantiate(const GameObject& src, GameObject* parent, bool k
 }
 
 GameObject* World::instantiate(const GameObject& src, const Vec3& position, const Quat& rotation, GameObject* parent) {
-  RemapTable map;
-  std::vector<Component*> made;
-  GameObject* copy = copyTree(src, map, made);
-  for (Component* c : made)
-    for (const FieldInfo* f : c->class_->allFields()) f->remap(*c, map);
-  copy->name_ += "(Clone)";
+  GameObject* copy = copyDetached(src);
   // Pose first, then into the scene, so the creation calls see where it is.
   copy->transform_.localPos_ = position;
   copy->transform_.localRot_ = rotation;
@@ -499,153 +505,6 @@ GameObject* World::instantiate(const GameObject& src, const Vec3& position, cons
   }
   attach(*copy, parent);
   return copy;
-}
-
-// --- lookups ---------------------------------------------------------------------
-
-std::vector<GameObject*> World::topLevel() const {
-  std::vector<GameObject*> all(roots_);
-  all.insert(all.end(), keptRoots_.begin(), keptRoots_.end());
-  return all;
-}
-
-void World::forEachObject(const std::function<void(GameObject&)>& fn) const {
-  std::function<void(GameObject&)> walk = [&](GameObject& o) {
-    fn(o);
-    for (size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
-  };
-  for (GameObject* r : topLevel()) walk(*r);
-}
-
-GameObject* World::findObject(std::string_view nameOrPath) const {
-  if (nameOrPath.find('/') != std::string_view::npos) {
-    std::string_view p = nameOrPath;
-    if (!p.empty() && p.front() == '/') p.remove_prefix(1);
-    GameObject* o = findPath(p);
-    return o && o->activeInHierarchy() && !o->destroyPending() ? o : nullptr;
-  }
-  GameObject* found = nullptr;
-  std::function<bool(GameObject&)> walk = [&](GameObject& o) {
-    if (!o.activeInHierarchy_ || o.destroyPending_) return false;
-    if (o.name_ == nameOrPath) {
-      found = &o;
-      return true;
-    }
-    for (GameObject* c : o.children_)
-      if (walk(*c)) return true;
-    return false;
-  };
-  for (GameObject* r : topLevel())
-    if (walk(*r)) return found;
-  return nullptr;
-}
-
-GameObject* World::findWithTag(Name tag) const {
-  GameObject* found = nullptr;
-  std::function<bool(GameObject&)> walk = [&](GameObject& o) {
-    if (!o.activeInHierarchy_ || o.destroyPending_) return false;
-    if (o.tag_ == tag) {
-      found = &o;
-      return true;
-    }
-    for (GameObject* c : o.children_)
-      if (walk(*c)) return true;
-    return false;
-  };
-  for (GameObject* r : topLevel())
-    if (walk(*r)) return found;
-  return nullptr;
-}
-
-void World::findAllWithTag(Name tag, std::vector<GameObject*>& out) const {
-  forEachObject([&](GameObject& o) {
-    if (o.activeInHierarchy_ && !o.destroyPending_ && o.tag_ == tag) out.push_back(&o);
-  });
-}
-
-namespace {
-// Splits "Name[2]" into the name and the sibling index.
-bool parseSegment(std::string_view seg, std::string_view& name, size_t& index) {
-  index = 0;
-  name = seg;
-  if (!seg.empty() && seg.back() == ']') {
-    size_t open = seg.rfind('[');
-    if (open == std::string_view::npos) return false;
-    std::string_view num = seg.substr(open + 1, seg.size() - open - 2);
-    if (num.empty()) return false;
-    size_t v = 0;
-    for (char ch : num) {
-      if (ch < '0' || ch > '9') return false;
-      v = v * 10 + static_cast<size_t>(ch - '0');
-    }
-    index = v;
-    name = seg.substr(0, open);
-  }
-  return true;
-}
-
-GameObject* pickChild(const std::vector<GameObject*>& list, std::string_view seg) {
-  std::string_view name;
-  size_t index;
-  if (!parseSegment(seg, name, index)) return nullptr;
-  size_t seen = 0;
-  for (GameObject* o : list) {
-    if (o->destroyPending() || o->name() != name) continue;
-    if (seen++ == index) return o;
-  }
-  // A name that itself ends in "[n]" is looked up as it stands.
-  if (name != seg)
-    for (GameObject* o : list)
-      if (o->name() == seg) return o;
-  return nullptr;
-}
-}  // namespace
-
-GameObject* findChildPath(const std::vector<GameObject*>& top, std::string_view path) {
-  const std::vector<GameObject*>* level = &top;
-  GameObject* cur = nullptr;
-  while (!path.empty()) {
-    size_t slash = path.find('/');
-    std::string_view seg = path.substr(0, slash);
-    cur = pickChild(*level, seg);
-    if (!cur) return nullptr;
-    level = &cur->children();
-    if (slash == std::string_view::npos) break;
-    path.remove_prefix(slash + 1);
-  }
-  return cur;
-}
-
-GameObject* World::findPath(std::string_view path) const {
-  std::vector<GameObject*> top = topLevel();
-  return findChildPath(top, path);
-}
-
-std::string World::pathOf(const GameObject* obj) const {
-  if (!obj) return {};
-  std::vector<const GameObject*> chain;
-  for (const GameObject* o = obj; o; o = o->parent_) chain.push_back(o);
-  std::string out;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const GameObject* o = *it;
-    std::vector<GameObject*> topList;
-    const std::vector<GameObject*>* sib;
-    if (o->parent_) {
-      sib = &o->parent_->children_;
-    } else {
-      topList = topLevel();
-      sib = &topList;
-    }
-    size_t n = 0;
-    for (GameObject* s : *sib) {
-      if (s == o) break;
-      if (s->name_ == o->name_) ++n;
-    }
-    if (!out.empty()) out += '/';
-    out += o->name_;
-    if (n > 0) out += "[" + std::to_string(n) + "]";
-  }
-  return out;
 }
 
 // --- messages ----------------------------------------------------------------------

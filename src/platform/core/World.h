@@ -57,7 +57,9 @@ class World {
   void keep(GameObject& obj);
 
   // --- lookups (active objects unless said otherwise; hierarchy order) ------
-  // Objects already asked to be destroyed are not found.
+  // Objects already asked to be destroyed are not found. Look-ups by type
+  // start from an index of the components by class, so a type few objects
+  // have is found without walking the world.
   template <class T>
   T* findFirst(bool includeInactive = false) const;
   template <class T>
@@ -70,6 +72,9 @@ class World {
   // sibling of that name; inactive objects included.
   GameObject* findPath(std::string_view path) const;
   std::string pathOf(const GameObject* obj) const;
+  // Look-ups by type walk every object instead of starting from the index,
+  // as they did before there was one (to measure the two side by side).
+  void setTypeIndex(bool on) { typeIndex_ = on; }
   // Scene objects, then the kept ones: the top level in order.
   std::vector<GameObject*> topLevel() const;
   void forEachObject(const std::function<void(GameObject&)>& fn) const;
@@ -179,6 +184,41 @@ class World {
   void removeFromParent(GameObject& obj);
   void freeObject(GameObject* obj);
   GameObject* copyTree(const GameObject& src, RemapTable& map, std::vector<Component*>& made);
+  GameObject* copyDetached(const GameObject& src);
+
+  // The look-ups' one walk (WorldLookup.cpp): the top level, scene objects
+  // then kept ones, parents before children; subtrees being destroyed or,
+  // unless asked, inactive are left out. The first object `pick` takes.
+  template <class F>
+  GameObject* walk(bool includeInactive, F&& pick) const;
+
+  // The index of components by their exact class.
+  struct ClassBucket {
+    std::vector<Component*> items;
+  };
+  // For one C++ type: the classes that are it or derive from it, decided on
+  // a component of each class the first time the class has one.
+  struct TypeClasses {
+    size_t seen = 0;
+    std::vector<const ClassBucket*> yes;
+    std::vector<size_t> undecided;
+  };
+  template <class T>
+  static bool isA(const Component* c) {
+    return dynamic_cast<const T*>(c) != nullptr;
+  }
+  const std::vector<const ClassBucket*>& classesOf(std::type_index type, bool (*is)(const Component*)) const;
+  void indexComponent(Component& c);
+  void unindexComponent(Component& c);
+  // Marks the objects holding a component of `classes` that a look-up may
+  // answer with; the only one, or nullptr with `several` set.
+  GameObject* markHolders(const std::vector<const ClassBucket*>& classes, bool includeInactive, bool firstFound,
+                          bool& several) const;
+  // The first object holding a component of the type (the one the walk
+  // meets first), and every one of them in hierarchy order.
+  using IsType = bool (*)(const Component*);
+  GameObject* firstHolder(std::type_index type, IsType is, bool includeInactive) const;
+  void forEachHolder(std::type_index type, IsType is, bool includeInactive, const std::function<void(GameObject&)>& fn) const;
   void switchScene();
   void traceActive(GameObject& obj);
 
@@ -206,6 +246,11 @@ class World {
   std::string pendingScene_;
   bool hasPendingScene_ = false;
   nlohmann::ordered_json sceneSettings_ = nlohmann::ordered_json::object();
+  std::vector<std::unique_ptr<ClassBucket>> buckets_;
+  std::unordered_map<const ClassInfo*, ClassBucket*> bucketOf_;
+  mutable std::unordered_map<std::type_index, TypeClasses> typeClasses_;
+  mutable uint32_t lookupMark_ = 0;
+  bool typeIndex_ = true;
   LogOutput logOut_;
   TraceSink* trace_ = nullptr;
 };
@@ -226,29 +271,13 @@ T* GameObject::addComponent() {
 
 template <class T>
 T* World::findFirst(bool includeInactive) const {
-  T* found = nullptr;
-  std::function<bool(GameObject&)> walk = [&](GameObject& o) {
-    if (o.destroyPending() || (!includeInactive && !o.activeInHierarchy())) return false;
-    if (T* t = o.getComponent<T>()) {
-      found = t;
-      return true;
-    }
-    for (GameObject* c : o.children())
-      if (walk(*c)) return true;
-    return false;
-  };
-  for (GameObject* r : roots_)
-    if (walk(*r)) return found;
-  for (GameObject* r : keptRoots_)
-    if (walk(*r)) return found;
-  return nullptr;
+  const GameObject* o = firstHolder(typeid(T), &isA<T>, includeInactive);
+  return o ? o->getComponent<T>() : nullptr;
 }
 
 template <class T>
 void World::findAll(std::vector<T*>& out, bool includeInactive) const {
-  forEachObject([&](GameObject& o) {
-    if (!o.destroyPending() && (includeInactive || o.activeInHierarchy())) o.getComponents<T>(out);
-  });
+  forEachHolder(typeid(T), &isA<T>, includeInactive, [&](GameObject& o) { o.getComponents<T>(out); });
 }
 
 template <class S>
