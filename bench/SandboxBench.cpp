@@ -1,7 +1,7 @@
 // The sandbox under load: the game's "Mod" scene with the player walking a
 // loop round the hall while the panel's spawn command adds old women (and
 // every tenth spawn an ally) beside him, one a frame, from 0 to 1,000
-// enemies. At 100, 500 and 1,000 enemies the spawning pauses for 300 frames
+// enemies (or without allies). At 100, 500 and 1,000 enemies the spawning pauses for 300 frames
 // and the median and 99th-percentile frame times are taken; at 1,000 the
 // heap allocations of those steady frames are counted. The player is
 // invincible, so the crowd keeps walking after him instead of stopping to
@@ -90,6 +90,7 @@ double percentile(std::vector<double> v, double q) {
 }
 
 void BM_SandboxCrowdRamp(benchmark::State& state) {
+  const bool withAllies = state.range(0) != 0;
   for (auto _ : state) {
     Sandbox s;
     if (!s.firstError.empty()) {
@@ -101,7 +102,7 @@ void BM_SandboxCrowdRamp(benchmark::State& state) {
     for (int level : {100, 500, 1000}) {
       while (static_cast<int>(s.menu->zirnas.size()) < level && spawns < 3 * level) {
         s.menu->SpawnZirna();
-        if (++spawns % 10 == 0 && s.menu->aZirnas.size() < 100) s.menu->SpawnAZirna();
+        if (++spawns % 10 == 0 && withAllies && s.menu->aZirnas.size() < 100) s.menu->SpawnAZirna();
         s.frame();
       }
       std::vector<double> ms;
@@ -119,6 +120,8 @@ void BM_SandboxCrowdRamp(benchmark::State& state) {
     if (!s.firstError.empty()) state.SkipWithError(s.firstError.c_str());
   }
 }
-BENCHMARK(BM_SandboxCrowdRamp)->Iterations(1)->Unit(benchmark::kSecond);
+// With the allies fighting, enemies keep dying (each leaves a dead body, a
+// copy); without them the crowd only walks.
+BENCHMARK(BM_SandboxCrowdRamp)->ArgName("allies")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

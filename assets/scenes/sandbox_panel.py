@@ -151,7 +151,7 @@ def screen(catalogue, specials, player="Player", menu_button=True, teleport=True
     kids.append(button("Release", "Release", 0, row, [call(P, "PlayerMod", "Release"), refresh]))
     kids.append(button("Cancel", "Cancel", 1, row, [call(P, "PlayerMod", "Cancel_"), refresh]))
     kids.append(toggle("Freeze", "Freeze", 2, row, [call(P, "PlayerMod", "Freeze", "value")]))
-    kids.append(toggle("ThrowToggle", "Throw", 3, row, [call(B, "ModPanel", "ThrowB")]))
+    kids.append(button("ThrowB", "Throw key", 3, row, [call(B, "ModPanel", "ThrowB")]))
     kids.append(toggle("Invincible", "Unhurt", 4, row, [call(P, "Player", "Invincible")]))
     kids.append(toggle("Invisible", "Unseen", 5, row, [call(P, "Player", "Invisible")]))
 
