@@ -120,7 +120,8 @@ struct Room {
 };
 
 void BM_RoomLook(benchmark::State& state) {
-  const std::string scene = state.range(0) == 0 ? "TestRoom" : "ChaseRoom";
+  const char* const scenes[] = {"TestRoom", "ChaseRoom", "1"};  // 2: the house, its opening shot
+  const std::string scene = scenes[state.range(0)];
   Room r(scene);
   if (!r.ok()) {
     state.SkipWithError(("no OpenGL 3.3 context or no room: " + r.error).c_str());
@@ -142,6 +143,6 @@ void BM_RoomLook(benchmark::State& state) {
   state.counters["ratio"] = furnished / grey;
   state.SetLabel(scene);
 }
-BENCHMARK(BM_RoomLook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_RoomLook)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace

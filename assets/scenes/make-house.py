@@ -74,17 +74,17 @@ WALLS = [
     ("BaseW", BASE, "z", 0, 0, 12, []), ("BaseE", BASE, "z", 12, 0, 12, []),
     # ground: front door (hall, z = 0), side door (kitchen, x = 12), back door (living room, z = 12)
     ("GroundS", GROUND, "x", 0, 0, 12, [3], {"windows": [1.1, 4.9, 9.4], "outside": -1}),
-    ("GroundN", GROUND, "x", 12, 0, 12, [3], {"windows": [5], "outside": 1}),
-    ("GroundW", GROUND, "z", 0, 0, 12, [], {"windows": [3, 7.8], "outside": -1}),
-    ("GroundE", GROUND, "z", 12, 0, 12, [4], {"windows": [1.6], "outside": 1}),
+    ("GroundN", GROUND, "x", 12, 0, 12, [3], {"windows": [5]}),
+    ("GroundW", GROUND, "z", 0, 0, 12, [], {"windows": [7.8]}),
+    ("GroundE", GROUND, "z", 12, 0, 12, [4], {"windows": [1.6]}),
     ("HallKitchen", GROUND, "z", 6, 0, 6, [3]), ("HallLiving", GROUND, "x", 6, 0, 6, [4.5]),
     ("KitchenStairs", GROUND, "x", 6, 6, 12, [7, 11]), ("LivingStairs", GROUND, "z", 6, 6, 12, []),
     ("StairsPantry", GROUND, "z", 10, 6, 12, []),
     # upper
     ("UpperS", UPPER, "x", 0, 0, 12, [], {"windows": [3, 9], "outside": -1}),
-    ("UpperN", UPPER, "x", 12, 0, 12, [], {"windows": [3], "outside": 1}),
-    ("UpperW", UPPER, "z", 0, 0, 12, [], {"windows": [9], "outside": -1}),
-    ("UpperE", UPPER, "z", 12, 0, 12, [], {"windows": [3], "outside": 1}),
+    ("UpperN", UPPER, "x", 12, 0, 12, [], {"windows": [3]}),
+    ("UpperW", UPPER, "z", 0, 0, 12, []),
+    ("UpperE", UPPER, "z", 12, 0, 12, []),
     ("NurseryBell", UPPER, "z", 6, 0, 6, [4]), ("NurseryBed", UPPER, "x", 6, 0, 6, [4.5]),
     ("BellStore", UPPER, "x", 6.5, 10, 12, [11]), ("BedStairs", UPPER, "z", 6, 6, 12, []),
     ("StairsStore", UPPER, "z", 10, 6.5, 12, []),
@@ -327,7 +327,7 @@ def ceiling_lamp(name, x, z, ceiling, intensity=1.1, rng=7, flicker=None, color=
     down (the shade throws the ceiling into the dark), a faint glow round
     the bulb."""
     bulb = [{"type": "Light", "fields": {"type": "spot", "color": list(color), "intensity": intensity, "range": rng,
-                                         "spotAngle": 130, "shadows": shadows}}]
+                                         "spotAngle": 120, "shadows": shadows}}]
     if flicker:
         bulb.append({"type": "LightFlicker", "fields": flicker})
     return {"name": name, "position": [x, ceiling, z], "components": [
@@ -507,8 +507,8 @@ def add_story():
     # Furniture and light.
     add_furniture()
     G_CEIL, U_CEIL, B_CEIL = UPPER - 0.13, ROOF - 0.1, GROUND - 0.13
-    objects.append(ceiling_lamp("HallLamp", 3, 3, G_CEIL, 1.0, flicker={"amount": 0.3, "dropouts": 0.1, "seed": 3}))
-    objects.append(ceiling_lamp("LivingLamp", 3, 9, G_CEIL, 0.8))
+    objects.append(ceiling_lamp("HallLamp", 3, 3, G_CEIL, 1.0, 6, flicker={"amount": 0.3, "dropouts": 0.1, "seed": 3}))
+    objects.append(ceiling_lamp("LivingLamp", 3, 9, G_CEIL, 0.8, 6))
     objects.append(ceiling_lamp("KitchenLamp", 9.5, 4, G_CEIL, 0.9, shadows=False))
     objects.append(ceiling_lamp("StairLamp", 9, 10.5, U_CEIL, 0.8, 6, flicker={"amount": 0.5, "dropouts": 0.3, "seed": 7}))
     objects.append(ceiling_lamp("CellarLamp", 6, 7, B_CEIL, 0.9, 8, {"amount": 0.45, "dropouts": 0.25, "seed": 11},
@@ -518,8 +518,8 @@ def add_story():
     objects.append(lamp("PorchLamp", [3, 2.6, -0.6], 0.7, 5, (0.7, 0.75, 1.0)))
     # Moonlight through the windows, cold and low.
     objects.append({"name": "Moon", "position": [0, 20, 0], "rotation": [32, 35, 0], "components": [
-        {"type": "Light", "fields": {"type": "directional", "color": [0.45, 0.55, 0.8], "intensity": 0.35,
-                                     "range": 14, "shadows": True}}]})
+        {"type": "Light", "fields": {"type": "directional", "color": [0.45, 0.55, 0.8], "intensity": 0.12,
+                                     "range": 14, "shadows": False}}]})
     objects.append({"name": "Ambience", "children": [
         {"name": "Clock", "position": [0.3, 1.8, 9], "components": [{"type": "AudioSource", "fields": {
             "clip": "amb_clock", "loop": True, "playOnAwake": True, "spatial": True, "volume": 0.6, "minDistance": 1,

@@ -1,0 +1,80 @@
+// The house, scene "1", as the game runs it headless: loading it (scene
+// file, templates, models, the navigation mesh built on the second frame),
+// and a frame after nightfall with the old woman chasing the player, who
+// walks in a circle through the hall (logic, physics and navigation
+// together; 0 allocations a steady frame is the aim).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "AllocCounter.h"
+#include "frame/GameRoster.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/nav/NavWorld.h"
+#include "platform/reflect/ClassRegistry.h"
+#include "platform/runner/EngineClasses.h"
+
+using namespace zirna;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct House {
+  ClassRegistry registry;
+  std::unique_ptr<World> world;
+  Input input;
+
+  House() {
+    registerEngineClasses(registry);
+    registerGameClasses(registry);
+    registry.finalize();
+    world = std::make_unique<World>(registry, WorldOptions{ZIRNA_ASSET_DIR, 1});
+    world->setLogOutput([](bool, const std::string&) {});
+    world->provide<Input>(&input);
+    installEngineSystems(*world, true);
+  }
+
+  void load() {
+    std::string err;
+    if (!world->loadSceneNow("1", err)) throw std::runtime_error(err);
+    world->step(kFrame);
+    world->step(kFrame);  // the navigation mesh is built on the second frame
+  }
+};
+
+void BM_HouseLoad(benchmark::State& state) {
+  House h;
+  for (auto _ : state) {
+    h.load();
+    benchmark::DoNotOptimize(h.world->system<NavWorld>());
+  }
+}
+BENCHMARK(BM_HouseLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_HouseChaseFrame(benchmark::State& state) {
+  House h;
+  h.load();
+  // Past the cut-scene and nightfall, she starts in the hall's far corner.
+  if (GameObject* z = h.world->findObject("Zirna")) z->transform().setPosition({5.0f, 0.1f, 5.0f});
+  for (int i = 0; i < 21 * 60; ++i) h.world->step(kFrame);
+  GameObject* player = h.world->findWithTag(Name("Player"));
+  if (!player) throw std::runtime_error("no player");
+  player->transform().setPosition({2.0f, 1.12f, 2.5f});
+  h.input.setAxis(Name("Vertical"), 1.0f);
+  h.input.setAxis(Name("Mouse X"), 0.35f);  // a steady turn: a circle in the hall
+  for (int i = 0; i < 120; ++i) h.world->step(kFrame);
+  const uint64_t before = bench::allocations();
+  for (auto _ : state) h.world->step(kFrame);
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(bench::allocations() - before) /
+                                                          static_cast<double>(state.iterations()));
+  // She is after him: how far she is when the timing ends.
+  if (GameObject* z = h.world->findObject("Zirna"))
+    state.counters["her_distance"] = glm::length(z->transform().position() - player->transform().position());
+}
+BENCHMARK(BM_HouseChaseFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
