@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace zirna::test {
@@ -55,7 +56,11 @@ inline std::vector<Json> lines(const fs::path& p) {
   return v;
 }
 
-inline fs::path tmp(const std::string& name) { return fs::path(::testing::TempDir()) / ("runner-" + name); }
+// A folder of this test process's own: test runs of other checkouts on the
+// same machine use the same names at the same time.
+inline fs::path tmp(const std::string& name) {
+  return fs::path(::testing::TempDir()) / ("runner-" + name + "-" + std::to_string(getpid()));
+}
 
 // The object at `path` in a state dump, or null.
 inline const Json* objectAt(const Json& dump, const std::string& path) {
