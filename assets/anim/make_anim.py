@@ -490,3 +490,30 @@ write("houseSkit", {
     ]}}],
     "default": "play",
 })
+
+
+# --- the night event's character in the house -----------------------------------------
+# "brom" in scene "1": shown, it gets up from the floor (the model's "rise"
+# squeezed into 1.5 s), walks (its "walk") until the level script fires
+# "block" where it stops, and then stands ("idle"). Its own parts are moved
+# by the model's clips; the tracks here only mark the states' lengths.
+def still(length, wrap="clamp"):
+    return clip(length, [track("Rig", "localPosition", [(0, [0, 0, 0])])], wrap=wrap)
+
+
+write("bromRise", {
+    "format": "zirna-controller/1",
+    "parameters": LOCO_PARAMS + [{"name": n, "type": "trigger"} for n in ["hit", "attacked", "dead", "open", "block"]],
+    "states": [
+        {"name": "rise", "clip": still(1.5)},
+        {"name": "walk", "clip": still(1.3, "loop")},
+        {"name": "block", "clip": still(0.5)},
+        {"name": "idle", "clip": still(3.0, "loop")},
+    ],
+    "default": "rise",
+    "transitions": [
+        {"from": "rise", "to": "walk", "exitTime": 1},
+        {"from": "any", "to": "block", "conditions": [trig("block")]},
+        {"from": "block", "to": "idle", "exitTime": 1},
+    ],
+})

@@ -492,7 +492,9 @@ def add_story():
         {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
         {"type": "TriggerMessage", "fields": {"TagName": "Untagged", "Message": "FFTrig", "destroy": True}}]})
     objects.append({"template": "Brom", "position": [11, 0.1, 11.4], "rotation": [0, 180, 0],
-                    "set": [{"path": "", "component": "Folloe", "fields": {"follow": True}}]})
+                    "set": [{"path": "", "component": "Folloe", "fields": {"follow": True}},
+                            {"path": "", "component": "Animator", "fields": {"controller": "bromRise"}},
+                            {"path": "", "component": "NavAgent", "fields": {"speed": 1.1}}]})
     # The empty suit it leaves behind, lying on its back.
     suit = figure("Gbrom", [11, 0.1, 9.1], model="Brom", clips=["idle=lying"])
     suit.update({"tag": "Eventable", "active": False})
