@@ -14,7 +14,7 @@ namespace {
 using namespace zirna::test;
 
 TEST(EnemyChase, SheWalksRoundTheWallAndStrikesThePlayerOnce) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "runner-enemy-chase";
+  const fs::path dir = tmp("enemy-chase");
   fs::remove_all(dir);
   auto [status, out] = run("--scene ChaseRoom --script '" ZIRNA_TEST_DIR
                            "/e2e/enemy-chase.jsonl' --trace trace.jsonl --dump end.json",
