@@ -64,7 +64,79 @@ class NavAgent : public Component {
   static void registerClass(ClassRegistry& r);
 
  private:
-  friend class NavWorld;
+  // The crowd keeps the agent's place on the mesh through these; the agent
+  // keeps its own state.
+  friend class NavCrowd;
+
+  // Where it is in the crowd.
+  int listIndex() const { return listIndex_; }
+  void setListIndex(int i) { listIndex_ = i; }
+  void setSlot(int slot) { slot_ = slot; }
+
+  // Its path.
+  bool partial() const { return partial_; }
+  bool destinationWaiting() const { return pendingDest_; }  // asked for before the mesh was built
+  void waitForMesh(const Vec3& target) {
+    destination_ = target;
+    pendingDest_ = true;
+  }
+  void aimAt(const Vec3& target) {
+    destination_ = target;
+    pendingDest_ = false;
+  }
+  void dropPath() { hasPath_ = partial_ = pendingDest_ = false; }
+  void dropPlan() { hasPath_ = partial_ = false; }
+  void unplan() { hasPath_ = false; }  // before planning it again
+  // A path planned in full to `end`, for the floor point `pos` on polygon `ref`.
+  void planned(bool partial, uint64_t ref, const Vec3& pos, const Vec3& end);
+  // The path's end slid after the floor point `pos` on polygon `ref`.
+  void slid(uint64_t ref, const Vec3& pos) {
+    requestRef_ = ref;
+    requestPos_ = pos;
+    forgetRemaining();
+  }
+  void keepAiming(const Vec3& pos) { requestPos_ = pos; }
+  uint64_t requestRef() const { return requestRef_; }
+  const Vec3& requestPos() const { return requestPos_; }
+  const Vec3& planTarget() const { return planTarget_; }
+  float planAge() const { return planAge_; }
+  void age(float dt) { planAge_ += dt; }
+
+  // How far it has to go, as measured at a crowd step.
+  bool remainingKnown(uint64_t tick) const { return remainingTick_ == tick; }
+  float knownRemaining() const { return remaining_; }
+  void knowRemaining(uint64_t tick, float len) const {
+    remaining_ = len;
+    remainingTick_ = tick;
+  }
+  void forgetRemaining() const { remainingTick_ = ~uint64_t(0); }
+
+  // Standing at its destination, or held at a crowd's edge.
+  bool standing() const { return standing_; }
+  bool held() const { return held_; }
+  bool heldBefore() const { return heldBefore_; }
+  void startStandingCheck() {
+    heldBefore_ = held_;
+    held_ = false;
+  }
+  void setStanding(bool on) { standing_ = on; }
+  void hold() { held_ = standing_ = true; }
+  void sitOut() { standing_ = held_ = false; }
+
+  // Its transform.
+  // Remembers the transform as it is, to tell later whether code moved it.
+  void trackTransform();
+  // Stands the transform on `floor` (placed or warped there).
+  void standAt(const Vec3& floor);
+  // True when code moved the transform since the crowd last wrote it;
+  // `floor` is then where its feet are.
+  bool movedByCode(Vec3& floor);
+  // Writes where the crowd moved it (its feet on `floor`), turning toward
+  // its velocity over the floor (vx, vz) at its turning speed.
+  void writeBack(const Vec3& floor, float vx, float vz, float dt);
+  // Logs the first field out of range, once.
+  void checkFields();
+
   NavWorld* nav_ = nullptr;
   int slot_ = -1;       // crowd slot, -1 off the mesh
   int listIndex_ = -1;  // in the world's agent list

@@ -6,6 +6,10 @@
 // The mesh is built on the first frame after the scene loaded, once every
 // object of the scene is active, or at once by rebuild(). A destination set
 // before that is kept and planned as soon as the mesh exists.
+//
+// The system builds the mesh and opens and shuts its doorways (NavDoors);
+// NavQueries answers the questions asked of the mesh and NavCrowd moves the
+// agents on it.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,12 +20,14 @@
 #include "platform/nav/NavPath.h"
 #include "platform/nav/NavSettings.h"
 
-struct dtCrowdAgent;
+class dtNavMesh;
 
 namespace zirna {
 
 class World;
 class NavAgent;
+class NavCrowd;
+class NavQueries;
 
 class NavWorld : public System {
  public:
@@ -57,55 +63,28 @@ class NavWorld : public System {
   // Doors that open (NavSurface `opens`) on the mesh, and those shut now.
   const NavDoors& doors() const { return doors_; }
 
-  size_t agentCount() const { return agents_.size(); }
+  size_t agentCount() const;
   int crowdCapacity() const;
   int crowdAgentsInUse() const;
 
- private:
-  friend class NavAgent;
-  struct State;
+  // The crowd of agents (NavAgent joins and asks it).
+  NavCrowd& crowd() { return *crowd_; }
 
+ private:
+  friend class NavCrowd;
   void ensureBuilt();
-  void addAgent(NavAgent& a);
-  void removeAgent(NavAgent& a);
-  bool placeAgent(NavAgent& a, const Vec3& floorPos, bool keepPath);
-  bool agentDestination(NavAgent& a, const Vec3& target);
-  bool planPath(NavAgent& a, uint64_t targetRef, const Vec3& targetPos);
-  bool slidePathEnd(NavAgent& a, uint64_t targetRef, const Vec3& targetPos);
-  void clearPath(NavAgent& a);
-  bool warpAgent(NavAgent& a, const Vec3& position, bool keepPath);
-  float remaining(const NavAgent& a);
-  // The straight path along an agent's corridor (crowd slot `slot`).
-  float straightLength(int slot, int maxCorners, int& corners, bool& ended, Vec3& last);
-  bool remainingWithin(const NavAgent& a, float d);
-  bool arrived(const NavAgent& a);
-  // After the crowd moved: who stands at their destination, and who is held
-  // at the edge of those standing.
-  void markStanding();
-  // One standing at her destination is beside this agent, nearer its path's end.
-  bool nearStanding(const dtCrowdAgent& ag) const;
-  Vec3 agentVelocity(const NavAgent& a) const;
-  void checkFields(NavAgent& a);
-  void pushParams(NavAgent& a, float dt);
-  void moveTransform(NavAgent& a, float dt);
-  bool makeCrowd(int capacity, float maxRadius);
-  // The floor nearest a point of the world, as a point of the mesh.
-  bool nearestFloor(const Vec3& p, float reach, uint64_t& ref, Vec3& out);
-  void settleAgent(NavAgent& a, const Vec3& at, bool keepPath);
-  Vec3 toWorld(const Vec3& meshPoint) const { return meshPoint - Vec3(0.0f, bias_, 0.0f); }
+  bool pending() const { return pending_; }
+  dtNavMesh& mesh() const { return *mesh_; }
 
   World& world_;
   NavSettings settings_;
   NavBuildStats stats_;
-  std::unique_ptr<State> st_;
+  dtNavMesh* mesh_ = nullptr;
+  std::unique_ptr<NavQueries> queries_;
+  std::unique_ptr<NavCrowd> crowd_;
   NavDoors doors_;
-  std::vector<NavAgent*> agents_;
   bool pending_ = true;
   uint64_t pendingFrame_ = 0;
-  uint64_t tick_ = 0;
-  float bias_ = 0.0f;  // the mesh's height above the surfaces it was built from
-  size_t replanCursor_ = 0;
-  std::vector<NavAgent*> standing_;  // markStanding's work list
 };
 
 }  // namespace zirna
