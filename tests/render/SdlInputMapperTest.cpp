@@ -225,6 +225,26 @@ TEST(SdlInput, FingersBecomeTouchesInPixels) {
   EXPECT_EQ(r.in.touches().size(), 1u);
 }
 
+TEST(SdlInput, FingersAreCancelledWhenTheScreenIsTakenAway) {
+  for (Uint32 type : {static_cast<Uint32>(SDL_WINDOWEVENT), static_cast<Uint32>(SDL_APP_WILLENTERBACKGROUND)}) {
+    Rig r;
+    r.frame({finger(SDL_FINGERDOWN, 4, 0.25f, 0.25f), button(SDL_BUTTON_LEFT, true, 600, 300)});
+    ASSERT_EQ(r.in.touches().size(), 2u);
+    SDL_Event lost{};
+    lost.type = type;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    r.frame({finger(SDL_FINGERMOTION, 4, 0.3f, 0.25f), lost});
+    ASSERT_EQ(r.in.touches().size(), 2u);
+    EXPECT_EQ(r.touch(0)->phase, TouchPhase::Canceled) << type;
+    EXPECT_NEAR(r.touch(0)->position.x, 240.0f, 1e-3f) << "where it was last";
+    EXPECT_EQ(r.touch(1)->phase, TouchPhase::Canceled) << "the mouse's press too";
+    EXPECT_FALSE(r.in.pointerButton(0));
+    // The finger's own lift that comes after is nothing new.
+    r.frame({finger(SDL_FINGERUP, 4, 0.3f, 0.25f), button(SDL_BUTTON_LEFT, false, 600, 300)});
+    EXPECT_TRUE(r.in.touches().empty());
+  }
+}
+
 TEST(SdlInput, GamepadSticksAndButtons) {
   Rig r;
   r.frame({padAxis(SDL_CONTROLLER_AXIS_LEFTX, 32767), padAxis(SDL_CONTROLLER_AXIS_LEFTY, -32767),

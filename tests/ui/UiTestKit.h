@@ -5,6 +5,7 @@
 // frame does (Input settles first).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,15 @@ inline void registerUiTestClasses(ClassRegistry& r) {
 
 class UiWorld {
  public:
-  explicit UiWorld(int width = 1920, int height = 1080, std::string assetDir = ZIRNA_TEST_DIR "/fixtures")
-      : w(registerUiTestClasses, std::move(assetDir)) {
+  // `more` adds classes beyond the user interface's (a game folder's widgets).
+  explicit UiWorld(int width = 1920, int height = 1080, std::string assetDir = ZIRNA_TEST_DIR "/fixtures",
+                   const std::function<void(ClassRegistry&)>& more = {})
+      : w(
+            [&more](ClassRegistry& r) {
+              registerUiTestClasses(r);
+              if (more) more(r);
+            },
+            std::move(assetDir)) {
     w->provide<Input>(&input);
     ui = static_cast<UiSystem*>(&w->addSystem(std::make_unique<UiSystem>(*w)));
     ui->setScreenSize(width, height);

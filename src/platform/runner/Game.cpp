@@ -15,6 +15,7 @@
 #include "platform/scene/Resources.h"
 #include "platform/services/AppServices.h"
 #include "platform/services/OnlineServices.h"
+#include "platform/ui/UiSystem.h"
 
 namespace zirna {
 
@@ -41,6 +42,7 @@ bool Game::start(std::string& err) {
   AppOptions appOpts;
   appOpts.language = opts_.lang;
   appOpts.headless = opts_.headless;
+  appOpts.touch = opts_.touch;
   if (!opts_.config.empty()) {
     if (!std::filesystem::exists(opts_.config)) {
       err = opts_.config + ": cannot open config file";
@@ -93,6 +95,8 @@ bool Game::start(std::string& err) {
   world_->provide<AppServices>(app_.get());
   world_->provide<PrefsStore>(prefs_.get());
   installEngineSystems(*world_, opts_.headless);
+  // Headless, the screen is as --size says (the window runner follows its window).
+  if (UiSystem* ui = world_->system<UiSystem>()) ui->setScreenSize(opts_.width, opts_.height);
   installOnlineServices(*world_, *app_, opts_.dataDir, opts_.headless);
   script_ = std::make_unique<ScriptRunner>(*world_, input_, prefs_.get(), std::move(script));
 

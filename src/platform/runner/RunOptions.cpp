@@ -12,7 +12,8 @@ namespace zirna {
 const char* RunOptions::usage() {
   return "usage: zirna [--headless] [--scene NAME] [--script FILE] [--trace FILE] [--dump FILE]\n"
          "             [--seconds S] [--frames N] [--seed N] [--lang LANG] [--data-dir DIR]\n"
-         "             [--config FILE] [--assets DIR] [--screenshot FILE] [--size WxH] [--fullscreen]\n";
+         "             [--config FILE] [--assets DIR] [--screenshot FILE] [--size WxH] [--fullscreen]\n"
+         "             [--touch]\n";
 }
 
 std::string RunOptions::defaultDataDir() {
@@ -61,6 +62,7 @@ bool RunOptions::parse(int argc, char** argv, std::string& err) {
     if (a == "--headless") headless = true;
     else if (a == "--help" || a == "-h") help = true;
     else if (a == "--fullscreen") fullscreen = true;
+    else if (a == "--touch") touch = true;
     else if (a == "--scene") { if (!value(scene)) return false; }
     else if (a == "--script") { if (!value(script)) return false; }
     else if (a == "--trace") { if (!value(trace)) return false; }

@@ -23,6 +23,7 @@ struct RunOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  bool touch = false;  // played with fingers (as on a phone) rather than the mouse
 
   // false with `err` ("zirna: --frames: expected ...") on a bad argument.
   bool parse(int argc, char** argv, std::string& err);

@@ -17,8 +17,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr double kMaxMouse = 1000.0;
+constexpr int kMaxFinger = 99;  // finger ids of the script: 0..99
 
-enum class Arg { Str, Num, Bool, Vec3, Any };
+enum class Arg { Str, Num, Bool, Vec2, Vec3, Any };
 struct Rule {
   std::vector<std::pair<const char*, Arg>> required;
   std::vector<std::pair<const char*, Arg>> optional;
@@ -38,6 +39,7 @@ const std::map<std::string, Rule>& rules() {
       {"type", {{{"path", Arg::Str}, {"value", Arg::Str}}, {}}},
       {"dropdown", {{{"path", Arg::Str}, {"value", Arg::Num}}, {}}},
       {"look_at", {{{"path", Arg::Str}}, {}}},
+      {"finger", {{{"id", Arg::Num}, {"phase", Arg::Str}}, {{"position", Arg::Vec2}, {"path", Arg::Str}, {"offset", Arg::Vec2}}}},
       {"teleport", {{}, {{"position", Arg::Vec3}, {"path", Arg::Str}, {"offset", Arg::Vec3}}}},
       {"message", {{{"path", Arg::Str}, {"name", Arg::Str}}, {}}},
       {"call", {{{"path", Arg::Str}, {"component", Arg::Str}, {"op", Arg::Str}}, {{"arg", Arg::Any}}}},
@@ -65,8 +67,9 @@ bool matches(const Json& v, Arg a) {
     case Arg::Str: return v.is_string();
     case Arg::Num: return isFloat(v);
     case Arg::Bool: return v.is_boolean();
+    case Arg::Vec2:
     case Arg::Vec3: {
-      if (!v.is_array() || v.size() != 3) return false;
+      if (!v.is_array() || v.size() != (a == Arg::Vec2 ? 2u : 3u)) return false;
       for (const Json& x : v) {
         float f;
         if (!readNumber(x, f) || !(std::fabs(f) <= limits::kPosition)) return false;
@@ -83,6 +86,7 @@ const char* argName(Arg a) {
     case Arg::Str: return "text";
     case Arg::Num: return "number (within float range)";
     case Arg::Bool: return "bool";
+    case Arg::Vec2: return "[x, y] screen pixels (each within ±100000)";
     case Arg::Vec3: return "[x, y, z] (each within ±100000)";
     case Arg::Any: return "value";
   }
@@ -153,6 +157,15 @@ bool Script::parse(const std::string& text, const std::string& name, std::string
       if (!j.contains(rk)) return fail("\"" + c.verb + "\" needs \"" + rk + "\" (" + argName(ra) + ")");
     if (c.verb == "teleport" && j.contains("position") == j.contains("path"))
       return fail("\"teleport\" needs either \"position\" or \"path\"");
+    if (c.verb == "finger") {
+      if (j.contains("position") == j.contains("path")) return fail("\"finger\" needs either \"position\" or \"path\"");
+      const double id = j["id"].get<double>();
+      if (!(id >= 0 && id <= kMaxFinger) || id != std::floor(id))
+        return fail("\"id\": expected a whole number from 0 to " + std::to_string(kMaxFinger));
+      const std::string phase = j["phase"].get<std::string>();
+      if (phase != "began" && phase != "moved" && phase != "stationary" && phase != "ended" && phase != "cancelled")
+        return fail("\"phase\": expected \"began\", \"moved\", \"stationary\", \"ended\" or \"cancelled\"");
+    }
     if (c.verb == "wait" && j["seconds"].get<double>() < 0) return fail("\"seconds\": expected a number >= 0");
     if (c.verb == "axis") {
       // Mouse axes are a drag's size this frame; the others are a stick's

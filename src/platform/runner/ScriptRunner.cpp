@@ -4,6 +4,8 @@
 #include "platform/input/Input.h"
 #include "platform/input/ScriptControl.h"
 #include "platform/runner/StateDump.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
 
 namespace zirna {
 
@@ -21,6 +23,15 @@ class WorldResolver : public LoadContext {
 };
 
 Vec3 vec3(const Json& j) { return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>()); }
+Vec2 vec2(const Json& j) { return Vec2(j[0].get<float>(), j[1].get<float>()); }
+
+TouchPhase phaseNamed(const std::string& p) {
+  if (p == "began") return TouchPhase::Began;
+  if (p == "moved") return TouchPhase::Moved;
+  if (p == "stationary") return TouchPhase::Stationary;
+  if (p == "ended") return TouchPhase::Ended;
+  return TouchPhase::Canceled;
+}
 
 Arg argFromJson(const Json& j, World& w) {
   if (j.is_boolean()) return Arg::ofBool(j.get<bool>());
@@ -55,6 +66,48 @@ GameObject* ScriptRunner::player(const ScriptCommand& c) {
   GameObject* o = tag.empty() ? nullptr : world_.findWithTag(tag);
   if (!o) error(c, "no object tagged \"" + tag.str() + "\"");
   return o;
+}
+
+// A finger on the screen, as the touch screen reports it: the position in
+// screen pixels (origin bottom-left), or the centre of an on-screen object.
+void ScriptRunner::finger(const ScriptCommand& c) {
+  const Json& a = c.args;
+  Vec2 p(0.0f);
+  if (a.contains("position")) {
+    p = vec2(a["position"]);
+  } else {
+    GameObject* o = object(c);
+    if (!o) return;
+    UiRect* r = o->getComponent<UiRect>();
+    if (!r) {
+      error(c, "\"" + world_.pathOf(o) + "\" is not on the screen (it has no UiRect)");
+      return;
+    }
+    if (UiSystem* ui = world_.system<UiSystem>()) ui->layoutIfDirty();
+    p = r->screenRect().center();
+  }
+  if (a.contains("offset")) p += vec2(a["offset"]);
+  Touch t;
+  t.id = a["id"].get<int>();
+  t.position = p;
+  t.phase = phaseNamed(a["phase"].get<std::string>());
+  const Touch* was = nullptr;
+  for (const Touch& x : input_.touches())
+    if (x.id == t.id && x.phase != TouchPhase::Ended && x.phase != TouchPhase::Canceled) was = &x;
+  if (t.phase == TouchPhase::Began && was) {
+    error(c, "finger " + std::to_string(t.id) + " is already down");
+    return;
+  }
+  if (t.phase != TouchPhase::Began && !was) {
+    error(c, "finger " + std::to_string(t.id) + " is not down");
+    return;
+  }
+  if (was && t.phase != TouchPhase::Began) {
+    t.delta = p - was->position;
+    // Held still, the finger has not moved; a move to where it was is still a move.
+    if (t.phase == TouchPhase::Stationary) t.position = was->position, t.delta = Vec2(0.0f);
+  }
+  input_.setTouch(t);
 }
 
 void ScriptRunner::runDue(double now) {
@@ -100,6 +153,8 @@ void ScriptRunner::run(const ScriptCommand& c, double now) {
       }
     }
     if (!taken) error(c, "\"" + world_.pathOf(o) + "\" has no control that takes \"" + v + "\"");
+  } else if (v == "finger") {
+    finger(c);
   } else if (v == "look_at") {
     GameObject* o = object(c);
     if (!o) return;

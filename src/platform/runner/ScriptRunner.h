@@ -27,6 +27,7 @@ class ScriptRunner {
  private:
   void run(const ScriptCommand& c, double now);
   void error(const ScriptCommand& c, const std::string& what);
+  void finger(const ScriptCommand& c);
   GameObject* object(const ScriptCommand& c);
   // The object tagged with the game's player tag; an error when there is none.
   GameObject* player(const ScriptCommand& c);

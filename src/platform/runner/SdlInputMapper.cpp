@@ -122,6 +122,11 @@ void SdlInputMapper::touchUp(int64_t finger, Vec2 p, bool cancelled) {
   t->changed = true;
 }
 
+void SdlInputMapper::cancelTouches() {
+  for (TouchState& t : touches_)
+    if (t.used && t.phase != kPhaseEnded && t.phase != kPhaseCancelled) touchUp(t.finger, t.position, true);
+}
+
 void SdlInputMapper::handle(const SDL_Event& ev) {
   switch (ev.type) {
     case SDL_KEYDOWN:
@@ -235,10 +240,16 @@ void SdlInputMapper::handle(const SDL_Event& ev) {
         // Keys let go while another window has the keyboard never arrive: let go of everything now.
         for (bool& m : move_) m = false;
         turn_[0] = turn_[1] = false;
-        buttons_[1] = false;
+        buttons_[0] = buttons_[1] = false;
         captured_ = false;
         while (!held_.empty()) key(held_.back(), false);
+        cancelTouches();
       }
+      return;
+    case SDL_APP_WILLENTERBACKGROUND:
+      // The phone took the screen away (a call, the home button): the fingers are lost, not lifted.
+      buttons_[0] = buttons_[1] = false;
+      cancelTouches();
       return;
     default:
       return;

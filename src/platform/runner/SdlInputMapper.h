@@ -17,7 +17,11 @@
 //             takes the mouse: from then on every movement looks, with no
 //             button held, and the left button touches nothing; Escape (or
 //             losing the focus, or release()) gives the mouse back;
-//   touch     fingers -> touches in pixels, origin bottom-left;
+//   touch     fingers -> touches in pixels, origin bottom-left, each its own
+//             id from 0 (the lowest free), with their phases: began, moved,
+//             stationary (Input's, for a finger that stayed), ended, and
+//             cancelled when the window loses the focus or the app goes
+//             into the background;
 //   gamepad   left stick -> "Horizontal"/"Vertical"; right stick -> "Mouse X"/
 //             "Mouse Y" (a stick on the shared look scale);
 //             A -> "Space" (jump), B -> "C" (crouch), X -> "G" (interact),
@@ -88,6 +92,7 @@ class SdlInputMapper {
   void touchDown(int64_t finger, Vec2 p);
   void touchMove(int64_t finger, Vec2 p);
   void touchUp(int64_t finger, Vec2 p, bool cancelled);
+  void cancelTouches();
   float stick(int16_t raw) const;
 
   std::vector<KeyEvent> keys_;

@@ -13,7 +13,7 @@ extern char** environ;
 namespace zirna {
 
 AppServices::AppServices(World& world, AppOptions options)
-    : world_(world), headless_(options.headless), config_(std::move(options.config)) {
+    : world_(world), headless_(options.headless), touch_(options.touch), config_(std::move(options.config)) {
   if (!options.language.empty()) {
     language_ = options.language;
   } else {

@@ -14,6 +14,7 @@ enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, Land
 struct AppOptions {
   std::string language;          // --lang; empty: from the environment's locale
   bool headless = false;         // no browser is opened headless; the request is traced
+  bool touch = false;            // --touch: played with fingers though not on a phone
   nlohmann::ordered_json config = nlohmann::ordered_json::object();  // deployment settings
 };
 
@@ -29,6 +30,10 @@ class AppServices {
   int targetFrameRate() const { return targetFps_; }
   // "Linux", "Windows", "macOS", "Android"...
   std::string platformName() const;
+  // Played with fingers: on Android, or started with --touch (a desktop
+  // touch screen, or a script that drives fingers). The on-screen touch
+  // widgets then follow the first finger instead of the mouse.
+  bool touchScreen() const { return touch_ || platformName() == "Android"; }
 
   void quit();
   bool quitRequested() const { return quit_; }
@@ -53,6 +58,7 @@ class AppServices {
   World& world_;
   std::string language_;
   bool headless_;
+  bool touch_;
   nlohmann::ordered_json config_;
   int targetFps_ = -1;
   bool quit_ = false;
