@@ -41,7 +41,13 @@
 #include "story/PlayAud.h"
 #include "story/Skit.h"
 #include "story/TriggerMessage.h"
+#include "touch/CommonOnScreenControl.h"
+#include "touch/ImgFollow.h"
+#include "touch/PointerLocation.h"
+#include "touch/SwayTut.h"
+#include "touch/SwipeScript.h"
 #include "touch/TouchZone.h"
+#include "touch/WDragRotation.h"
 
 namespace zirna {
 
@@ -63,6 +69,12 @@ void registerGameClasses(ClassRegistry& registry) {
   FirstPersonController::registerClass(registry);
   RotateCamera::registerClass(registry);
   TouchZone::registerClass(registry);
+  ImgFollow::registerClass(registry);
+  WDragRotation::registerClass(registry);
+  SwayTut::registerClass(registry);
+  SwipeScript::registerClass(registry);
+  PointerLocation::registerClass(registry);
+  CommonOnScreenControl::registerClass(registry);
   UI::registerClass(registry);
   AimDot::registerClass(registry);
   Item::registerClass(registry);
