@@ -66,7 +66,7 @@ bool active(const Json& dump, const std::string& path) {
 // out in the front yard she rushes him: the outside death and the menu.
 TEST(HouseRun, TheHammerUnboardsTheFrontDoorAndOutsideSheIsWaiting) {
   HouseRun r = play("outside");
-  EXPECT_TRUE(active(r.dump("hammer.json"), "Player/Camera/Sway/Hammer")) << "the hammer in the hand";
+  EXPECT_TRUE(active(r.dump("hammer.json"), "Player/Camera/Hand/Sway/Hammer")) << "the hammer in the hand";
   const Json open = r.dump("unboarded.json");
   for (const char* plank : {"doorPlank1", "doorPlank2"}) {
     SCOPED_TRACE(plank);
