@@ -42,6 +42,8 @@
 #include "story/Skit.h"
 #include "story/TriggerMessage.h"
 #include "touch/CommonOnScreenControl.h"
+#include "touch/ControlDrag.h"
+#include "touch/ControlLayout.h"
 #include "touch/ImgFollow.h"
 #include "touch/PointerLocation.h"
 #include "touch/SwayTut.h"
@@ -75,6 +77,8 @@ void registerGameClasses(ClassRegistry& registry) {
   SwipeScript::registerClass(registry);
   PointerLocation::registerClass(registry);
   CommonOnScreenControl::registerClass(registry);
+  ControlLayout::registerClass(registry);
+  ControlDrag::registerClass(registry);
   UI::registerClass(registry);
   AimDot::registerClass(registry);
   Item::registerClass(registry);

@@ -4,6 +4,8 @@
 // and springs back when it lifts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "runner/RunnerKit.h"
 
 using namespace zirna::test;
@@ -64,6 +66,54 @@ TEST(TouchPlay, TwoFingersWalkAndLookTogetherInTheTestRoom) {
   const Json* knobEnd = objectAt(end, "Canvas/Controls/Joystick/Knob");
   ASSERT_TRUE(knobEnd);
   EXPECT_NEAR(at((*knobEnd)["position"], 1), at((*rest)["v"], 1), 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+// The arranging panel from the pause screen, played with a finger: the
+// jump button dragged, the layout mirrored, DONE; the next start has it.
+TEST(TouchPlay, ControlsArrangedFromThePauseScreenAreThereAtTheNextStart) {
+  fs::path dir = tmp("touch-arrange");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "arrange.jsonl")
+      << R"({"do": "key", "key": "Y", "at": 0.5})" "\n"
+      << R"({"do": "wait", "seconds": 0.1})" "\n"
+      << R"({"do": "click", "path": "Canvas/PauseScreen/Arrange"})" "\n"
+      << R"({"do": "wait", "seconds": 0.1})" "\n"
+      << R"({"do": "finger", "id": 0, "phase": "began", "path": "Canvas/Controls/Jump"})" "\n"
+      << R"({"do": "wait", "seconds": 0.05})" "\n"
+      << R"({"do": "finger", "id": 0, "phase": "moved", "path": "Canvas/Controls/Jump", "offset": [-200, 100]})" "\n"
+      << R"({"do": "wait", "seconds": 0.05})" "\n"
+      << R"({"do": "finger", "id": 0, "phase": "ended", "position": [10, 10]})" "\n"
+      << R"({"do": "click", "path": "Canvas/Arrange/Mirror"})" "\n"
+      << R"({"do": "click", "path": "Canvas/Arrange/Done"})" "\n"
+      << R"({"do": "wait", "seconds": 0.1})" "\n"
+      << R"({"do": "dump", "file": "arranged.json"})" "\n"
+      << R"({"do": "quit"})" "\n";
+  const std::string args = "--touch --size 2400x1080 --scene TestRoom --trace trace.jsonl ";
+  Result r = run(args + "--script arrange.jsonl", dir, ZIRNA_ASSET_DIR);
+  ASSERT_EQ(r.status, 0) << r.out;
+  for (const Json& e : lines(dir / "trace.jsonl")) EXPECT_NE(e["ev"], "error") << e.dump();
+  const Json arranged = readJson(dir / "arranged.json");
+  const Json* jump = objectAt(arranged, "Canvas/Controls/Jump");
+  const Json* pause = objectAt(arranged, "Canvas/PauseScreen");
+  ASSERT_TRUE(jump && pause);
+  EXPECT_EQ((*pause)["active"], true) << "back on the pause screen";
+  const Json jumpRect = *fieldsOf(*jump, "UiRect");
+  // Bottom right at (-80, 60) from the corner; dragged 200 px left and 100 up (a canvas unit is 1.118 px), then mirrored.
+  EXPECT_NEAR(at(jumpRect["anchoredPosition"], 0), 80.0 + 200.0 / std::sqrt(1.25), 0.5) << jumpRect.dump();
+  EXPECT_NEAR(at(jumpRect["anchoredPosition"], 1), 60.0 + 100.0 / std::sqrt(1.25), 0.5);
+  EXPECT_EQ(at(jumpRect["anchorMin"], 0), 0.0) << "on the left";
+
+  Result again = run(args + "--frames 5 --dump again.json", dir, ZIRNA_ASSET_DIR);
+  ASSERT_EQ(again.status, 0) << again.out;
+  const Json again2 = readJson(dir / "again.json");
+  const Json* jump2 = objectAt(again2, "Canvas/Controls/Jump");
+  ASSERT_TRUE(jump2);
+  EXPECT_EQ(*fieldsOf(*jump2, "UiRect"), jumpRect);
 }
 
 }  // namespace
