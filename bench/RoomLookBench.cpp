@@ -4,7 +4,8 @@
 // shadows or film). Counts a frame's draw calls and triangles (shadow passes
 // included) in the furnished test room and in the chase room, and reports
 // the window's frame time (1280x720, swapped and waited for) as a ratio to
-// the grey-box frame. Needs an OpenGL 3.3 context: run under
+// the grey-box frame. The second argument turns the point lamps' shadows
+// (cube maps) off (0) or leaves them on (1), to show what they cost. Needs an OpenGL 3.3 context: run under
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench/zirna_bench --benchmark_filter=RoomLook
 // and skipped without one.
 #include <SDL.h>
@@ -122,12 +123,14 @@ struct Room {
 void BM_RoomLook(benchmark::State& state) {
   const char* const scenes[] = {"TestRoom", "ChaseRoom", "1"};  // 2: the house, its opening shot
   const std::string scene = scenes[state.range(0)];
+  const bool pointShadows = state.range(1) != 0;
   Room r(scene);
   if (!r.ok()) {
     state.SkipWithError(("no OpenGL 3.3 context or no room: " + r.error).c_str());
     return;
   }
   r.look(true);
+  r.rs->setPointShadows(pointShadows);
   r.draw();
   for (auto _ : state) r.draw();
   const RenderStats s = r.rs->stats();
@@ -136,13 +139,14 @@ void BM_RoomLook(benchmark::State& state) {
   const double grey = r.frameMs(60);
   state.counters["draw_calls"] = s.drawCalls;
   state.counters["shadow_draws"] = s.shadowDrawCalls;
+  state.counters["point_shadow_maps"] = s.pointShadowMaps;
   state.counters["triangles"] = s.triangles;
   state.counters["grey_draws"] = r.rs->stats().drawCalls;
   state.counters["grey_ms"] = grey;
   state.counters["ms"] = furnished;
   state.counters["ratio"] = furnished / grey;
-  state.SetLabel(scene);
+  state.SetLabel(scene + (pointShadows ? ", point shadows" : ", no point shadows"));
 }
-BENCHMARK(BM_RoomLook)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_RoomLook)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace

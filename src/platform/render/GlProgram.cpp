@@ -21,7 +21,8 @@ GLuint compile(GLenum kind, const char* src, std::string& err) {
     glGetShaderiv(s, GL_INFO_LOG_LENGTH, &n);
     std::vector<char> log(static_cast<size_t>(std::max(n, 1)));
     glGetShaderInfoLog(s, n, nullptr, log.data());
-    err = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " stage: " + firstLine(log.data());
+    const char* stage = kind == GL_VERTEX_SHADER ? "vertex" : kind == GL_GEOMETRY_SHADER ? "geometry" : "fragment";
+    err = std::string(stage) + " stage: " + firstLine(log.data());
     glDeleteShader(s);
     return 0;
   }
@@ -33,20 +34,25 @@ GlProgram::~GlProgram() {
   if (id_) glDeleteProgram(id_);
 }
 
-bool GlProgram::build(const char* name, const char* vertexSrc, const char* fragmentSrc, std::string& err) {
+bool GlProgram::build(const char* name, const char* vertexSrc, const char* geometrySrc, const char* fragmentSrc,
+                      std::string& err) {
   std::string why;
   GLuint vs = compile(GL_VERTEX_SHADER, vertexSrc, why);
-  GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragmentSrc, why) : 0;
+  GLuint gs = vs && geometrySrc ? compile(GL_GEOMETRY_SHADER, geometrySrc, why) : 0;
+  GLuint fs = vs && (gs || !geometrySrc) ? compile(GL_FRAGMENT_SHADER, fragmentSrc, why) : 0;
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
+    if (gs) glDeleteShader(gs);
     err = std::string(name) + " shader: " + why;
     return false;
   }
   GLuint p = glCreateProgram();
   glAttachShader(p, vs);
+  if (gs) glAttachShader(p, gs);
   glAttachShader(p, fs);
   glLinkProgram(p);
   glDeleteShader(vs);
+  if (gs) glDeleteShader(gs);
   glDeleteShader(fs);
   GLint ok = 0;
   glGetProgramiv(p, GL_LINK_STATUS, &ok);

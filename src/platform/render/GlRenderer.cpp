@@ -59,6 +59,8 @@ GlRenderer::~GlRenderer() {
   if (lineVbo_) glDeleteBuffers(1, &lineVbo_);
   for (GLuint t : shadowTex_)
     if (t) glDeleteTextures(1, &t);
+  for (GLuint t : cubeTex_)
+    if (t) glDeleteTextures(1, &t);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
 }
 
@@ -86,11 +88,17 @@ bool GlRenderer::init(std::string& err) {
   for (int skinned = 0; skinned < 2; ++skinned) {
     const std::string defs = std::string(glsl::kVersion) + "#define SKINNED " + std::to_string(skinned) + "\n#define DETAIL 0\n";
     const std::string vs = defs + glsl::kMeshVertex, fs = std::string(glsl::kVersion) + glsl::kDepthFragment;
+    const std::string gs = std::string(glsl::kVersion) + glsl::kCubeDepthGeometry;
     DepthProgram& d = depthProgs_[static_cast<size_t>(skinned)];
+    DepthProgram& c = cubeDepthProgs_[static_cast<size_t>(skinned)];
     if (!d.prog.build("shadow depth", vs.c_str(), fs.c_str(), err)) return false;
-    d.model = d.prog.uniform("uModel");
-    d.viewProj = d.prog.uniform("uViewProj");
-    d.joints = d.prog.uniform("uJoints");
+    if (!c.prog.build("cube shadow depth", vs.c_str(), gs.c_str(), fs.c_str(), err)) return false;
+    for (DepthProgram* p : {&d, &c}) {
+      p->model = p->prog.uniform("uModel");
+      p->viewProj = p->prog.uniform("uViewProj");
+      p->joints = p->prog.uniform("uJoints");
+      p->faces = p->prog.uniform("uFaces");
+    }
   }
   if (!overlay_.init(err)) return false;
   // The plainest surface program shows at once whether the surface source builds here.
@@ -136,6 +144,22 @@ bool GlRenderer::init(std::string& err) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   }
   glBindTexture(GL_TEXTURE_2D, 0);
+  for (GLuint& t : cubeTex_) {
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, t);
+    for (int f = 0; f < 6; ++f)
+      glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f), 0, GL_DEPTH_COMPONENT24, kCubeSize, kCubeSize, 0,
+                   GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  }
+  glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+  glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);  // taps across a face's edge read the next face
 
   glGenVertexArrays(1, &lineVao_);
   glGenBuffers(1, &lineVbo_);
@@ -166,7 +190,9 @@ GlRenderer::MeshProgram* GlRenderer::meshProgram(const ProgramKey& key) {
   const std::string common = std::string(glsl::kVersion) + def("SKINNED", key.skinned) + def("DETAIL", key.detail && !unlit);
   const std::string vs = common + glsl::kMeshVertex;
   const std::string fs = common + def("LIGHTS", unlit ? 0 : key.lightsOrUnlit) + def("UNLIT", unlit) + def("FOG", key.fog) +
-                         def("GAMMA", key.gamma) + def("SHADOWS", unlit ? 0 : key.shadows) + glsl::kMeshFragment;
+                         def("GAMMA", key.gamma) + def("SHADOWS", unlit ? 0 : key.shadows) +
+                         def("POINT_SHADOWS", unlit ? 0 : key.pointShadows) +
+                         "#define NEAR " + std::to_string(glsl::kPointShadowNear) + "\n" + glsl::kMeshFragment;
   std::string err;
   if (!p.prog.build("surface", vs.c_str(), fs.c_str(), err)) {
     p.failed = true;
@@ -198,6 +224,9 @@ GlRenderer::MeshProgram* GlRenderer::meshProgram(const ProgramKey& key) {
   p.shadow1 = g.uniform("uShadow1");
   p.shadowMat = g.uniform("uShadowMat");
   p.shadowBias = g.uniform("uShadowBias");
+  p.cube0 = g.uniform("uCube0");
+  p.cube1 = g.uniform("uCube1");
+  p.cubeLight = g.uniform("uCubeLight");
   return &p;
 }
 
@@ -218,6 +247,9 @@ void GlRenderer::setFrameUniforms(MeshProgram& p) {
     glUniformMatrix4fv(p.shadowMat, shadowCount_, GL_FALSE, &shadowMats_[0][0][0]);
     glUniform2fv(p.shadowBias, shadowCount_, &shadowBias_[0].x);
   }
+  glUniform1i(p.cube0, 6);
+  glUniform1i(p.cube1, 7);
+  if (cubeCount_ > 0) glUniform4fv(p.cubeLight, cubeCount_, &cubeLight_[0].x);
   p.frame = frames_;
 }
 
@@ -384,7 +416,23 @@ void GlRenderer::gatherLights(const RenderSystem& rs, const Vec3& eye) {
 
 void GlRenderer::planShadows(const RenderSystem& rs, const Vec3& eye) {
   shadowCount_ = 0;
-  (void)rs;
+  cubeCount_ = 0;
+  // Point lights: the nearest ones with shadows, while the look allows them.
+  // The six views follow the cube map's own faces (+X, -X, +Y, -Y, +Z, -Z).
+  static const Vec3 kFaceDir[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  static const Vec3 kFaceUp[6] = {{0, -1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {0, -1, 0}, {0, -1, 0}};
+  for (int i = 0; rs.settings().pointShadows && i < frameLightCount_ && cubeCount_ < glsl::kMaxPointShadows; ++i) {
+    const Light& l = *lightOrder_[static_cast<size_t>(i)].second;
+    if (!l.shadows || l.type != LightType::Point) continue;
+    const FrameLight& fl = frameLights_[static_cast<size_t>(i)];
+    CubeShadow& c = cubes_[static_cast<size_t>(cubeCount_)];
+    c.light = i;
+    const Mat4 proj = glm::perspectiveRH_NO(glm::radians(90.0f), 1.0f, glsl::kPointShadowNear, fl.range);
+    for (int f = 0; f < 6; ++f) c.viewProj[static_cast<size_t>(f)] = proj * glm::lookAtRH(fl.position, fl.position + kFaceDir[f], kFaceUp[f]);
+    lightSpot_[static_cast<size_t>(i)].z = static_cast<float>(glsl::kMaxShadows + cubeCount_);
+    cubeLight_[static_cast<size_t>(cubeCount_)] = Vec4(fl.position, fl.range);
+    ++cubeCount_;
+  }
   for (int i = 0; i < frameLightCount_ && shadowCount_ < glsl::kMaxShadows; ++i) {
     const Light& l = *lightOrder_[static_cast<size_t>(i)].second;
     if (!l.shadows || l.type == LightType::Point) continue;
@@ -456,10 +504,35 @@ void GlRenderer::gatherItems(const RenderSystem& rs) {
   }
 }
 
+void GlRenderer::drawCasters(const std::array<DepthProgram, 2>& progs, const Mat4& viewProj, const Mat4* faces,
+                             const Vec3* light, float range, RenderStats& stats) {
+  glClear(GL_DEPTH_BUFFER_BIT);
+  const auto planes = frustumPlanes(viewProj);
+  int bound = -1;
+  for (const DrawItem& it : items_) {
+    if (it.material->unlit || it.material->translucent()) continue;
+    if (faces ? glm::length(it.center - *light) > range + it.radius : !sphereVisible(planes, it.center, it.radius)) continue;
+    const int skinned = it.joints ? 1 : 0;
+    const DepthProgram& d = progs[static_cast<size_t>(skinned)];
+    if (bound != skinned) {
+      d.prog.use();
+      glUniformMatrix4fv(d.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+      if (faces) glUniformMatrix4fv(d.faces, 6, GL_FALSE, &faces[0][0][0]);
+      bound = skinned;
+    }
+    glUniformMatrix4fv(d.model, 1, GL_FALSE, &it.model[0][0]);
+    if (it.joints) glUniformMatrix4fv(d.joints, it.jointCount, GL_FALSE, &(*it.joints)[0][0]);
+    glBindVertexArray(it.mesh->vao);
+    glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    ++stats.shadowDrawCalls;
+    stats.triangles += it.mesh->count / 3;
+  }
+}
+
 void GlRenderer::drawShadows(RenderStats& stats) {
-  if (shadowCount_ == 0) return;
+  if (shadowCount_ == 0 && cubeCount_ == 0) return;
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, kShadowSize, kShadowSize);
   glDrawBuffer(GL_NONE);
   glReadBuffer(GL_NONE);
   glEnable(GL_DEPTH_TEST);
@@ -470,34 +543,22 @@ void GlRenderer::drawShadows(RenderStats& stats) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
+  glViewport(0, 0, kShadowSize, kShadowSize);
   for (int s = 0; s < shadowCount_; ++s) {
-    const Shadow& sh = shadows_[static_cast<size_t>(s)];
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_[static_cast<size_t>(s)], 0);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    const auto planes = frustumPlanes(sh.viewProj);
-    int bound = -1;
-    for (const DrawItem& it : items_) {
-      if (it.material->unlit || it.material->translucent()) continue;
-      if (!sphereVisible(planes, it.center, it.radius)) continue;
-      const int skinned = it.joints ? 1 : 0;
-      const DepthProgram& d = depthProgs_[static_cast<size_t>(skinned)];
-      if (bound != skinned) {
-        d.prog.use();
-        glUniformMatrix4fv(d.viewProj, 1, GL_FALSE, &sh.viewProj[0][0]);
-        bound = skinned;
-      }
-      glUniformMatrix4fv(d.model, 1, GL_FALSE, &it.model[0][0]);
-      if (it.joints) glUniformMatrix4fv(d.joints, it.jointCount, GL_FALSE, &(*it.joints)[0][0]);
-      glBindVertexArray(it.mesh->vao);
-      glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
-      ++stats.drawCalls;
-      ++stats.shadowDrawCalls;
-      stats.triangles += it.mesh->count / 3;
-    }
+    drawCasters(depthProgs_, shadows_[static_cast<size_t>(s)].viewProj, nullptr, nullptr, 0.0f, stats);
+  }
+  glViewport(0, 0, kCubeSize, kCubeSize);
+  for (int c = 0; c < cubeCount_; ++c) {
+    const CubeShadow& cube = cubes_[static_cast<size_t>(c)];
+    const FrameLight& fl = frameLights_[static_cast<size_t>(cube.light)];
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, cubeTex_[static_cast<size_t>(c)], 0);  // all six faces
+    drawCasters(cubeDepthProgs_, Mat4(1.0f), cube.viewProj.data(), &fl.position, fl.range, stats);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindVertexArray(0);
-  stats.shadowMaps = shadowCount_;
+  stats.shadowMaps = shadowCount_ + cubeCount_;
+  stats.pointShadowMaps = cubeCount_;
 }
 
 int GlRenderer::pickLights(const Vec3& center, float radius, std::array<int, glsl::kMaxDrawLights>& out) const {
@@ -734,10 +795,14 @@ void GlRenderer::drawScene(const RenderSystem& rs, int width, int height, Render
       const Material& mat = *it.material;
       it.viewDepth = (view * Vec4(it.center, 1.0f)).z;
       it.lightCount = mat.unlit ? 0 : pickLights(it.center, it.radius, it.lights);
-      int shadows = 0;
-      for (int k = 0; k < it.lightCount; ++k)
-        if (lightSpot_[static_cast<size_t>(it.lights[static_cast<size_t>(k)])].z >= 0.0f) shadows = shadowCount_;
-      ProgramKey key{mat.unlit ? kUnlitVariant : it.lightCount, fog, it.joints != nullptr, mat.detailed(), st.gamma, shadows};
+      int shadows = 0, pointShadows = 0;
+      for (int k = 0; k < it.lightCount; ++k) {
+        const float slot = lightSpot_[static_cast<size_t>(it.lights[static_cast<size_t>(k)])].z;
+        if (slot >= static_cast<float>(glsl::kMaxShadows)) pointShadows = cubeCount_;
+        else if (slot >= 0.0f) shadows = shadowCount_;
+      }
+      ProgramKey key{mat.unlit ? kUnlitVariant : it.lightCount, fog, it.joints != nullptr, mat.detailed(), st.gamma, shadows,
+                     pointShadows};
       it.program = meshProgram(key);
       if (!it.program) continue;
       (mat.translucent() ? blended_ : opaque_).push_back(it);
@@ -754,6 +819,10 @@ void GlRenderer::drawScene(const RenderSystem& rs, int width, int height, Render
     for (int s = 0; s < shadowCount_; ++s) {
       glActiveTexture(static_cast<GLenum>(GL_TEXTURE4 + s));
       glBindTexture(GL_TEXTURE_2D, shadowTex_[static_cast<size_t>(s)]);
+    }
+    for (int c = 0; c < cubeCount_; ++c) {
+      glActiveTexture(static_cast<GLenum>(GL_TEXTURE6 + c));
+      glBindTexture(GL_TEXTURE_CUBE_MAP, cubeTex_[static_cast<size_t>(c)]);
     }
     glActiveTexture(GL_TEXTURE0);
     // Nearest first, so the depth test spares the pixels behind.

@@ -1,6 +1,7 @@
 #pragma once
 // The OpenGL side of the render system: a forward renderer for the scene
-// (shadow maps of up to two lights, sky, opaque surfaces and model parts
+// (shadow maps of up to two spot or directional lights and cube maps of up
+// to two point lights, sky, opaque surfaces and model parts
 // lit per pixel by the ambient light and up to eight lights each, fog, then
 // blended surfaces back to front, glowing lines, the film look), then the
 // user interface on top. Meshes and textures are uploaded
@@ -89,6 +90,13 @@ class GlRenderer {
     Mat4 viewProj{1.0f};
     Vec2 bias{0.0f};
   };
+  // A point light's shadows: six 90-degree views out of it into one cube map,
+  // drawn in one pass (each caster once, a geometry stage sends its triangles
+  // to the faces they touch).
+  struct CubeShadow {
+    int light = -1;  // frame light index
+    std::array<Mat4, 6> viewProj{};
+  };
 
   const GpuMesh* mesh(const std::shared_ptr<const Mesh>& m);
   GLuint texture(const std::shared_ptr<const Image>& img, GLuint fallback);
@@ -96,6 +104,12 @@ class GlRenderer {
   void gatherItems(const RenderSystem& rs);
   void planShadows(const RenderSystem& rs, const Vec3& eye);
   void drawShadows(RenderStats& stats);
+  struct DepthProgram;
+  // Draws what casts shadows into the depth target bound now: into one view
+  // (`faces` null: culled by `viewProj`'s frustum) or into a cube's six
+  // (`faces`: the six views; only what lies within `range` of `light`).
+  void drawCasters(const std::array<DepthProgram, 2>& progs, const Mat4& viewProj, const Mat4* faces, const Vec3* light,
+                   float range, RenderStats& stats);
   int pickLights(const Vec3& center, float radius, std::array<int, glsl::kMaxDrawLights>& out) const;
   void drawSky(const RenderSystem& rs, const Camera& cam, const Mat4& proj);
   void drawItem(const DrawItem& it);
@@ -115,6 +129,7 @@ class GlRenderer {
     GLint model, normalMat, viewProj, tex, color, emissive, ambient, cameraPos;
     GLint lightPos, lightDir, lightColor, lightSpot, fog, fogColor;
     GLint tile, normalTex, roughTex, lightTex, roughness, joints, shadow0, shadow1, shadowMat, shadowBias;
+    GLint cube0, cube1, cubeLight;
     uint64_t frame = 0;  // the frame its per-frame values were set for
     bool failed = false;
   };
@@ -122,22 +137,23 @@ class GlRenderer {
   struct ProgramKey {
     int lightsOrUnlit = 0, fog = 0;
     bool skinned = false, detail = false, gamma = false;
-    int shadows = 0;
+    int shadows = 0, pointShadows = 0;
     uint32_t code() const {
       return static_cast<uint32_t>(lightsOrUnlit) | static_cast<uint32_t>(fog) << 4 | (skinned ? 1u : 0u) << 6 |
-             (detail ? 1u : 0u) << 7 | (gamma ? 1u : 0u) << 8 | static_cast<uint32_t>(shadows) << 9;
+             (detail ? 1u : 0u) << 7 | (gamma ? 1u : 0u) << 8 | static_cast<uint32_t>(shadows) << 9 |
+             static_cast<uint32_t>(pointShadows) << 11;
     }
   };
   MeshProgram* meshProgram(const ProgramKey& key);
   void setFrameUniforms(MeshProgram& p);
   std::unordered_map<uint32_t, std::unique_ptr<MeshProgram>> meshProgs_;
   MeshProgram* bound_ = nullptr;
-  // Depth only, for the shadow maps: plain and skinned.
+  // Depth only, for the shadow maps and the point lights' cube maps: plain and skinned.
   struct DepthProgram {
     GlProgram prog;
-    GLint model = -1, viewProj = -1, joints = -1;
+    GLint model = -1, viewProj = -1, joints = -1, faces = -1;
   };
-  std::array<DepthProgram, 2> depthProgs_;
+  std::array<DepthProgram, 2> depthProgs_, cubeDepthProgs_;
   struct {
     Mat4 viewProj{1.0f};
     Vec3 eye{0.0f}, ambient{0.0f}, fog{0.0f}, fogColor{0.0f};
@@ -164,6 +180,11 @@ class GlRenderer {
   std::array<GLuint, glsl::kMaxShadows> shadowTex_{};
   std::array<Shadow, glsl::kMaxShadows> shadows_{};
   int shadowCount_ = 0;
+  static constexpr int kCubeSize = 256;
+  std::array<GLuint, glsl::kMaxPointShadows> cubeTex_{};
+  std::array<CubeShadow, glsl::kMaxPointShadows> cubes_{};
+  std::array<Vec4, glsl::kMaxPointShadows> cubeLight_{};
+  int cubeCount_ = 0;
 
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Image*, GpuTexture> textures_;

@@ -6,7 +6,9 @@ inline constexpr int kMaxFrameLights = 32;  // lights taken into one frame
 inline constexpr int kMaxDrawLights = 8;    // lights one surface takes
 inline constexpr const char* kVersion = "#version 330 core\n";
 
-inline constexpr int kMaxShadows = 2;       // shadow maps one frame takes
+inline constexpr int kMaxShadows = 2;       // shadow maps one frame takes (spot and directional lights)
+inline constexpr int kMaxPointShadows = 2;  // cube shadow maps one frame takes (point lights)
+inline constexpr float kPointShadowNear = 0.05f;  // a cube shadow map's near plane
 inline constexpr int kMaxJoints = 64;       // joints one skinned part bends with
 
 // Built once per combination it is used with (a software rasteriser runs
@@ -60,7 +62,7 @@ void main() {
 // LIGHTS (0-8), UNLIT (0, 1), FOG (0 none, 1 linear, 2 exp, 3 exp2),
 // DETAIL (normal, roughness and light maps, a highlight), GAMMA (pictures
 // read as sRGB, the sum written as sRGB; colours come decoded already),
-// SHADOWS (0-2 shadow maps this frame).
+// SHADOWS (0-2 shadow maps this frame), POINT_SHADOWS (0-2 cube shadow maps).
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -82,7 +84,7 @@ uniform float uRoughness;
 uniform vec4 uLightPos[LIGHTS];    // position, type (0 point, 1 spot, 2 directional)
 uniform vec4 uLightDir[LIGHTS];    // the way it shines, range
 uniform vec4 uLightColor[LIGHTS];  // colour times intensity
-uniform vec3 uLightSpot[LIGHTS];   // cosines of the outer and inner half-angles, shadow map (-1 none)
+uniform vec3 uLightSpot[LIGHTS];   // cosines of the outer and inner half-angles, shadow map (-1 none, 0-1 flat, 2-3 cube)
 #endif
 #if SHADOWS > 0
 uniform sampler2DShadow uShadow0;
@@ -90,6 +92,13 @@ uniform mat4 uShadowMat[SHADOWS];
 uniform vec2 uShadowBias[SHADOWS];  // along the normal, in depth
 #if SHADOWS > 1
 uniform sampler2DShadow uShadow1;
+#endif
+#endif
+#if POINT_SHADOWS > 0
+uniform samplerCubeShadow uCube0;
+uniform vec4 uCubeLight[POINT_SHADOWS];  // the light's position, its range (the map's far plane)
+#if POINT_SHADOWS > 1
+uniform samplerCubeShadow uCube1;
 #endif
 #endif
 uniform vec3 uFog;      // density, start, end
@@ -105,6 +114,28 @@ float shadowAt(sampler2DShadow map, mat4 m, vec2 bias, vec3 n) {
   float z = q.z - bias.y;
   return 0.25 * (texture(map, vec3(q.xy + vec2(-d.x, -d.y), z)) + texture(map, vec3(q.xy + vec2(d.x, -d.y), z)) +
                  texture(map, vec3(q.xy + vec2(-d.x, d.y), z)) + texture(map, vec3(q.xy + vec2(d.x, d.y), z)));
+}
+#endif
+
+#if POINT_SHADOWS > 0
+// A point light's cube map holds, along each way out of the light, the depth
+// of the nearest caster as its face's 90-degree view wrote it; the fragment's
+// own depth is worked out the same way from its largest axis. Offsets along
+// the normal and towards the light grow with the distance, as a texel does.
+float cubeShadowAt(samplerCubeShadow map, vec4 light, vec3 n) {
+  vec3 d = vWorld - light.xyz;
+  float dist = length(d);
+  float texel = dist * 2.0 / float(textureSize(map, 0).x);
+  vec3 p = d + n * (1.5 * texel + 0.01);
+  vec3 a = abs(p);
+  float z = max(a.x, max(a.y, a.z)) - (texel + 0.01);
+  float f = light.w, nr = NEAR;
+  float ref = ((f + nr) / (f - nr) - 2.0 * f * nr / ((f - nr) * max(z, nr))) * 0.5 + 0.5;
+  // Four taps round the way out, a texel apart, across it.
+  vec3 u = normalize(cross(p, a.y < a.x || a.y < a.z ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0))) * texel;
+  vec3 v = normalize(cross(p, u)) * texel;
+  return 0.25 * (texture(map, vec4(p + u, ref)) + texture(map, vec4(p - u, ref)) + texture(map, vec4(p + v, ref)) +
+                 texture(map, vec4(p - v, ref)));
 }
 #endif
 
@@ -135,12 +166,17 @@ void main() {
   vec3 spec = vec3(0.0);
   light *= texture(uLightTex, vUv2).r;
 #endif
+  float sh0 = 1.0, sh1 = 1.0, pc0 = 1.0, pc1 = 1.0;
 #if SHADOWS > 0
-  float sh0 = shadowAt(uShadow0, uShadowMat[0], uShadowBias[0], geo);
+  sh0 = shadowAt(uShadow0, uShadowMat[0], uShadowBias[0], geo);
 #if SHADOWS > 1
-  float sh1 = shadowAt(uShadow1, uShadowMat[1], uShadowBias[1], geo);
-#else
-  float sh1 = 1.0;
+  sh1 = shadowAt(uShadow1, uShadowMat[1], uShadowBias[1], geo);
+#endif
+#endif
+#if POINT_SHADOWS > 0
+  pc0 = cubeShadowAt(uCube0, uCubeLight[0], geo);
+#if POINT_SHADOWS > 1
+  pc1 = cubeShadowAt(uCube1, uCubeLight[1], geo);
 #endif
 #endif
 #if LIGHTS > 0
@@ -158,9 +194,9 @@ void main() {
       att = win * win;
       if (uLightPos[i].w > 0.5) att *= smoothstep(uLightSpot[i].x, uLightSpot[i].y, dot(-l, uLightDir[i].xyz));
     }
-#if SHADOWS > 0
+#if SHADOWS > 0 || POINT_SHADOWS > 0
     float slot = uLightSpot[i].z;
-    if (slot > -0.5) att *= slot < 0.5 ? sh0 : sh1;
+    if (slot > -0.5) att *= slot < 0.5 ? sh0 : slot < 1.5 ? sh1 : slot < 2.5 ? pc0 : pc1;
 #endif
     float ndl = max(dot(n, l), 0.0);
     light += uLightColor[i].rgb * (ndl * att);
@@ -191,6 +227,38 @@ void main() {
   c = pow(max(c, vec3(0.0)), vec3(1.0 / 2.2));
 #endif
   fragColor = vec4(c, base.a);
+}
+)";
+
+// A point light's cube map in one pass: the vertices come in world space
+// (the vertex stage's view is the identity) and each triangle goes to every
+// face of the cube whose view it may touch (not wholly beyond one side).
+inline constexpr const char* kCubeDepthGeometry = R"(
+layout(triangles) in;
+layout(triangle_strip, max_vertices = 18) out;
+uniform mat4 uFaces[6];
+void main() {
+  for (int f = 0; f < 6; ++f) {
+    vec4 c0 = uFaces[f] * gl_in[0].gl_Position;
+    vec4 c1 = uFaces[f] * gl_in[1].gl_Position;
+    vec4 c2 = uFaces[f] * gl_in[2].gl_Position;
+    bool beyond = false;
+    for (int a = 0; a < 3; ++a) {
+      if (c0[a] > c0.w && c1[a] > c1.w && c2[a] > c2.w) beyond = true;
+      if (c0[a] < -c0.w && c1[a] < -c1.w && c2[a] < -c2.w) beyond = true;
+    }
+    if (beyond) continue;
+    gl_Layer = f;
+    gl_Position = c0;
+    EmitVertex();
+    gl_Layer = f;
+    gl_Position = c1;
+    EmitVertex();
+    gl_Layer = f;
+    gl_Position = c2;
+    EmitVertex();
+    EndPrimitive();
+  }
 }
 )";
 

@@ -5,7 +5,10 @@
 // up to eight of the lights that reach it. With `shadows`, a spot or
 // directional light casts shadows (up to two such lights a frame, nearest
 // first; a directional light's shadows cover `range` units round the
-// camera). A LightFlicker on the same object makes it flicker.
+// camera), and so does a point light, all round it out to `range` (up to two
+// point lights a frame, nearest first, while the look's `pointShadows` is
+// on; what lies within 5 cm of the light casts none). A LightFlicker on the
+// same object makes it flicker.
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
 #include "platform/reflect/FieldTraits.h"

@@ -33,7 +33,7 @@ const char* RenderSettings::modeName(FogMode m) {
 
 bool RenderSettings::parse(const Json& block, RenderSettings& out, World& world, std::string& err) {
   if (!block.is_object()) {
-    err = "expected an object with ambient, fog, sky, gamma, vignette, grain";
+    err = "expected an object with ambient, fog, sky, gamma, vignette, grain, pointShadows";
     return false;
   }
   for (auto& [k, v] : block.items()) {
@@ -89,12 +89,12 @@ bool RenderSettings::parse(const Json& block, RenderSettings& out, World& world,
         err = "sky: " + why;
         return false;
       }
-    } else if (k == "gamma") {
+    } else if (k == "gamma" || k == "pointShadows") {
       if (!v.is_boolean()) {
-        err = "gamma: expected bool";
+        err = k + ": expected bool";
         return false;
       }
-      out.gamma = v.get<bool>();
+      (k == "gamma" ? out.gamma : out.pointShadows) = v.get<bool>();
     } else if (k == "vignette" || k == "grain") {
       float x = 0.0f;
       if (!number(v, x, true) || x > 1.0f) {
@@ -103,7 +103,7 @@ bool RenderSettings::parse(const Json& block, RenderSettings& out, World& world,
       }
       (k == "vignette" ? out.vignette : out.grain) = x;
     } else {
-      err = k + ": unknown key (expected ambient, fog, sky, gamma, vignette, grain)";
+      err = k + ": unknown key (expected ambient, fog, sky, gamma, vignette, grain, pointShadows)";
       return false;
     }
   }

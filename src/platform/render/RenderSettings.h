@@ -3,7 +3,8 @@
 //   "render": {"ambient": [r, g, b],
 //              "fog": {"enabled": true, "color": [r, g, b], "density": 0.05,
 //                      "mode": "exp2" | "exp" | "linear", "start": 0, "end": 50},
-//              "sky": MATERIAL, "gamma": true, "vignette": 0.3, "grain": 0.05}
+//              "sky": MATERIAL, "gamma": true, "vignette": 0.3, "grain": 0.05,
+//              "pointShadows": true}
 // The sky is a material (a flat colour, a gradient or a wrapped texture); a
 // bare [r, g, b] is a flat sky. Keys left out keep the defaults below.
 #include <string>
@@ -37,6 +38,10 @@ struct RenderSettings {
   // over the 3D view (not the interface); 0 is none, 1 the most.
   float vignette = 0.0f;
   float grain = 0.0f;
+  // Point lights with `shadows` cast them (the two nearest the camera, a
+  // cube map of six views each). Off: they light through everything, and
+  // spot and directional lights keep their shadows.
+  bool pointShadows = true;
 
   // Reads the "render" block over the defaults. On a bad value, false with
   // `err` naming the key ("fog/density: expected a number >= 0"); the keys

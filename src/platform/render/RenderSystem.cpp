@@ -100,6 +100,11 @@ void RenderSystem::setVignette(float strength) {
   trace("vignette", now_.vignette);
 }
 
+void RenderSystem::setPointShadows(bool on) {
+  now_.pointShadows = on;
+  trace("point_shadows", on);
+}
+
 void RenderSystem::setGrain(float strength) {
   now_.grain = std::clamp(strength, 0.0f, 1.0f);
   trace("grain", now_.grain);

@@ -8,7 +8,8 @@
 // Run-time changes of the look are trace events "render"
 // {op: "fog", value: bool}, {op: "fog_color", value: [r, g, b]},
 // {op: "fog_density", value: f}, {op: "ambient", value: [r, g, b]},
-// {op: "sky", value: MATERIAL}, {op: "gamma", value: bool}, {op: "vignette", value: f}, {op: "grain", value: f}.
+// {op: "sky", value: MATERIAL}, {op: "gamma", value: bool}, {op: "vignette", value: f}, {op: "grain", value: f},
+// {op: "point_shadows", value: bool}.
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,7 @@ struct RenderStats {
   int culled = 0;      // meshes outside the view
   int triangles = 0;   // drawn, shadow passes included
   int shadowMaps = 0;  // lights that cast shadows this frame
+  int pointShadowMaps = 0;  // of those, point lights (a cube map of six views each)
   int lights = 0;      // lights taken into the frame
   int lines = 0;
   int uiQuads = 0;
@@ -71,6 +73,9 @@ class RenderSystem : public System {
   void setVignette(float strength);
   float grain() const { return now_.grain; }
   void setGrain(float strength);
+  // Shadows from point lights (see RenderSettings::pointShadows), for a graphics option.
+  bool pointShadows() const { return now_.pointShadows; }
+  void setPointShadows(bool on);
 
   TextureCache& textures() { return textures_; }
   ModelCache& models() { return models_; }
