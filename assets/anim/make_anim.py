@@ -400,6 +400,18 @@ write("character", {
     ] + locomotion() + back_after("hit") + back_after("attacked") + back_after("open"),
 })
 
+# The body she leaves (ZirnaDead): made where she fell, it plays her fall once
+# and lies still. Its primitives already lie as the fall ends, so the clip
+# moves nothing of theirs: the state is there for the model's own `dead`
+# clip, which its state plays.
+write("corpse", {
+    "format": "zirna-controller/1",
+    "parameters": [],
+    "states": [{"name": "dead", "clip": clip(1.2, [])}],
+    "default": "dead",
+    "transitions": [],
+})
+
 # --- the player ----------------------------------------------------------------------
 # First person: bobs the player's child "Camera" while walking and drops it
 # to the floor on "dead". Position only: the look control owns its rotation.

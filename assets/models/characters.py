@@ -94,9 +94,11 @@ ZIRNA_J = {
 ZIRNA_LEAN = [(0.9, 0.0), (1.04, 0.02), (1.2, 0.05), (1.42, 0.11), (1.5, 0.15), (1.8, 0.18)]
 
 
-def zirna_head(p, skin, dark, eye, teeth, scarf, hair):
+def zirna_head(p, skin, dark, eye, teeth, scarf, hair, alt=False):
     """Head centred at ZIRNA_J["head"] + (0, 0.1, 0): a gaunt face with a
-    hooked nose, sunken glowing eyes and a crooked grin, in a headscarf."""
+    hooked nose, sunken glowing eyes and a crooked grin, in a headscarf.
+    alt: the other look: empty sockets, no teeth, and no scarf but a mass of
+    long loose hair."""
     hx, hy, hz = 0.0, 1.6, 0.17
     p.lathe([(0.0, -0.11), (0.04, -0.108), (0.065, -0.09), (0.075, -0.05), (0.085, -0.01), (0.095, 0.04),
              (0.092, 0.08), (0.07, 0.11), (0.0, 0.125)], (hx, hy, hz), skin, seg=16)
@@ -105,7 +107,8 @@ def zirna_head(p, skin, dark, eye, teeth, scarf, hair):
     # Eye sockets, then the eyes deep in them.
     for s in (-1, 1):
         p.sphere((0.028, 0.02, 0.02), (hx + 0.035 * s, hy + 0.03, hz + 0.078), dark, seg=10, rings=6)
-        p.sphere((0.014, 0.014, 0.012), (hx + 0.035 * s, hy + 0.03, hz + 0.088), eye, seg=8, rings=6)
+        if not alt:
+            p.sphere((0.014, 0.014, 0.012), (hx + 0.035 * s, hy + 0.03, hz + 0.088), eye, seg=8, rings=6)
         p.sphere((0.012, 0.02, 0.012), (hx + 0.093 * s, hy + 0.01, hz - 0.005), skin, seg=6, rings=4)   # ears
         p.box((0.04, 0.008, 0.012), (hx + 0.037 * s, hy + 0.058, hz + 0.085), hair, rot=(0, 0, -12 * s), bevel=0.002)  # brows
     # Long hooked nose.
@@ -113,11 +116,14 @@ def zirna_head(p, skin, dark, eye, teeth, scarf, hair):
     p.sphere((0.012, 0.012, 0.012), (hx, hy - 0.018, hz + 0.128), skin, seg=8, rings=5)
     # Mouth: a dark gash and a row of uneven yellow teeth.
     p.box((0.075, 0.018, 0.02), (hx, hy - 0.055, hz + 0.078), dark, bevel=0.006)
-    for i in range(7):
+    for i in range(0 if alt else 7):
         x = -0.03 + 0.01 * i
         h = 0.014 + 0.008 * ((i * 3) % 4) / 3
         p.box((0.0075, h, 0.006), (hx + x, hy - 0.05 - h * 0.3, hz + 0.085 - abs(x) * 0.3), teeth,
               rot=(0, 0, ((i * 5) % 3 - 1) * 8), bevel=0.001)
+    if alt:
+        _loose_hair(p, hx, hy, hz, hair)
+        return
     # Headscarf: a hood round the back of the head, open at the face, with a knot.
     p.lathe([(0.0, -0.04), (0.09, -0.09), (0.105, -0.03), (0.11, 0.04), (0.1, 0.1), (0.07, 0.14), (0.0, 0.152)],
             (hx, hy, hz - 0.008), scarf, seg=14, arc=(math.radians(40), math.radians(320)))
@@ -131,16 +137,35 @@ def zirna_head(p, skin, dark, eye, teeth, scarf, hair):
                   hair, rot=(-6 + 3 * k, 0, s * (2 + 2.5 * k)), bevel=0.0)
 
 
-def zirna():
+def _loose_hair(p, hx, hy, hz, hair):
+    """The other look's hair: a thin crown over the scalp and long lank
+    strands hanging all round the back and sides down past the shoulders,
+    a few of them over the face."""
+    p.lathe([(0.075, 0.0), (0.099, 0.05), (0.098, 0.1), (0.075, 0.128), (0.04, 0.14), (0.0, 0.143)],
+            (hx, hy, hz - 0.006), hair, seg=14, arc=(math.radians(35), math.radians(325)))
+    strands = [(math.radians(40 + 280 * k / 25), 0.3 + 0.14 * ((k * 7) % 5) / 4) for k in range(26)]
+    strands += [(math.radians(a), ln) for a, ln in ((-22, 0.2), (-12, 0.15), (16, 0.23), (26, 0.17))]
+    for a, ln in strands:
+        r = 0.1 if math.cos(a) < 0.8 else 0.11   # the ones over the face hang clear of the nose
+        x, z = r * math.sin(a), r * math.cos(a)
+        p.box((0.008, ln, 0.004), (hx + x, hy + 0.09 - ln / 2, hz + z), hair,
+              rot=(-6 * math.cos(a), math.degrees(a), 5 * math.sin(a)), bevel=0.0)
+
+
+def zirna(alt=False):
     """Zirna: the old woman, 1.72 m (inside the 0.35 x 1.7 capsule), hunched,
-    in a long dark dress and a red headscarf, with long grey hands."""
+    in a long dark dress and a red headscarf, with long grey hands. alt: the
+    other look (ZirnaAlt): grey-green dead skin, empty eyes, no teeth and long
+    loose white hair instead of the scarf."""
     dress = K.material("dress", tex="fabric", tint=(0.06, 0.05, 0.065))
     scarf = K.material("scarf", tex="fabric", tint=(0.2, 0.04, 0.03))
-    skin = K.material("skin_old", tint=(0.36, 0.31, 0.27), rough=0.55)
+    skin = (K.material("skin_dead", tint=(0.3, 0.33, 0.27), rough=0.5) if alt
+            else K.material("skin_old", tint=(0.36, 0.31, 0.27), rough=0.55))
     dark = K.material("cavity", tint=(0.04, 0.02, 0.02), rough=0.9)
     eye = K.material("eye_glow", tint=(0.95, 0.9, 0.6), rough=0.2, emit=(0.6, 0.5, 0.18))
     teeth = K.material("teeth", tint=(0.72, 0.64, 0.42), rough=0.4)
-    hair = K.material("hair_grey", tint=(0.12, 0.12, 0.115), rough=0.9)
+    hair = (K.material("hair_white", tint=(0.34, 0.33, 0.3), rough=0.9) if alt
+            else K.material("hair_grey", tint=(0.12, 0.12, 0.115), rough=0.9))
     stocking = K.material("stocking", tex="fabric", tint=(0.1, 0.09, 0.09))
     shoe = K.material("shoe", tint=(0.05, 0.04, 0.04), rough=0.5)
     apron = K.material("apron", tex="fabric", tint=(0.2, 0.17, 0.13))
@@ -172,7 +197,7 @@ def zirna():
     rig.bind(skirt, ["Hips", "Thigh.L", "Thigh.R", "Shin.L", "Shin.R"])
 
     hd = Part()
-    zirna_head(hd, skin, dark, eye, teeth, scarf, hair)
+    zirna_head(hd, skin, dark, eye, teeth, scarf, hair, alt)
     hd.warp = lambda p: p.__class__((p.x * 1.15, 1.6 + (p.y - 1.6) * 1.15, 0.17 + (p.z - 0.17) * 1.15))
     head = hd.make("HeadParts", angle=50)
     rig.bind(head, ["Head"], rigid="Head")
@@ -551,7 +576,7 @@ def spider():
     return rig, body
 
 
-CHARACTERS = {"Zirna": zirna, "Tavik": tavik, "Brom": brom, "Spider": spider}
+CHARACTERS = {"Zirna": zirna, "ZirnaAlt": lambda: zirna(True), "Tavik": tavik, "Brom": brom, "Spider": spider}
 
 
 def main():

@@ -484,12 +484,60 @@ def bell():
     return root
 
 
+def tracker():
+    """Tracker: a tailor's dress form on a three-legged stand with a cracked
+    porcelain doll's head on its neck peg, the figure whose head follows the
+    player. Everything but the head is drawn on the template's root (the
+    node "Head" left out); "Head" sits where the template's Neck/Head sits
+    (0, 1.68, 0) and turns on its own object."""
+    root = node("Tracker")
+    linen, wood = pal("linen"), pal("wood_dark")
+    porcelain = K.material("porcelain", tint=(0.86, 0.82, 0.74), rough=0.25)
+    doll_hair = K.material("doll_hair", tint=(0.12, 0.07, 0.04), rough=0.5)
+    doll_eye = K.material("doll_eye", tint=(0.015, 0.012, 0.012), rough=0.05)
+    lips = K.material("doll_lips", tint=(0.32, 0.05, 0.05), rough=0.4)
+    t = Part()
+    # The form: hips, waist, bust and shoulders, flattened front to back.
+    t.warp = lambda v: v.__class__((v.x, v.y, v.z * 0.72))
+    t.lathe([(0.0, 0.52), (0.1, 0.52), (0.16, 0.58), (0.175, 0.68), (0.16, 0.8), (0.125, 0.9), (0.13, 0.98),
+             (0.16, 1.08), (0.165, 1.16), (0.155, 1.24), (0.13, 1.3), (0.06, 1.36), (0.045, 1.38), (0.0, 1.39)],
+            (0, 0, 0), linen, seg=18)
+    t.warp = None
+    t.cyl(0.05, 0.02, (0, 1.385, 0), wood, seg=12)           # the cap the neck peg stands in
+    t.cyl(0.032, 0.2, (0, 1.46, 0), wood, seg=10)            # the neck peg
+    t.cyl(0.02, 0.5, (0, 0.28, 0), wood, seg=8)              # the pole
+    t.cyl(0.04, 0.04, (0, 0.52, 0), wood, seg=10)            # its collar under the form
+    t.cyl(0.05, 0.08, (0, 0.05, 0), wood, seg=10)            # the hub
+    for i in range(3):
+        a = 2 * math.pi * i / 3 + math.pi / 6
+        t.box((0.045, 0.035, 0.32), (0.17 * math.sin(a), 0.02, 0.17 * math.cos(a)), wood, rot=(0, math.degrees(a), 0))
+        t.sphere((0.025, 0.02, 0.025), (0.33 * math.sin(a), 0.02, 0.33 * math.cos(a)), wood, seg=8, rings=5)
+    t.make("Torso", parent=root)
+    hn = node("Head", (0, 1.68, 0), None, root)
+    h = Part()
+    h.lathe([(0.0, -0.13), (0.05, -0.125), (0.08, -0.1), (0.1, -0.05), (0.115, 0.0), (0.12, 0.05), (0.11, 0.1),
+             (0.08, 0.13), (0.0, 0.145)], (0, 0, 0), porcelain, seg=18)
+    h.cyl(0.035, 0.07, (0, -0.15, 0), porcelain, seg=10)
+    # Painted hair round the back and top, open at the face.
+    h.lathe([(0.104, -0.03), (0.126, 0.03), (0.127, 0.09), (0.102, 0.132), (0.05, 0.155), (0.0, 0.16)],
+            (0, 0, -0.004), doll_hair, seg=16, arc=(math.radians(50), math.radians(310)))
+    for sx in (-1, 1):
+        h.sphere((0.024, 0.019, 0.013), (0.042 * sx, 0.03, 0.104), doll_eye, seg=10, rings=6)
+        h.box((0.03, 0.004, 0.006), (0.042 * sx, 0.058, 0.108), doll_hair, rot=(0, 0, -10 * sx), bevel=0.001)  # brows
+    h.box((0.03, 0.008, 0.008), (0, -0.06, 0.108), lips, bevel=0.003)
+    # A crack from the hairline down over the left eye.
+    h.box((0.0035, 0.07, 0.004), (0.055, 0.075, 0.1), pal("black"), rot=(-20, 0, 22), bevel=0.0)
+    h.box((0.0035, 0.04, 0.004), (0.07, 0.005, 0.098), pal("black"), rot=(-10, 0, -15), bevel=0.0)
+    h.make("DollHead", parent=hn)
+    return root
+
+
 PIECES = {
     "ChestOfDrawers": chest_of_drawers, "Cupboard": cupboard, "HingedDoor": hinged_door,
     "HingedDoorL": lambda: hinged_door(True), "JailDoor": jail_door, "JailBars": jail_bars,
     "Safe": safe, "Table": table, "Chair": chair, "Shelves": shelves, "Bed": bed,
     "Wardrobe": wardrobe, "Crate": crate, "Lamp": lamp, "CeilingLamp": ceiling_lamp,
-    "BearTrap": bear_trap, "FallingProp": falling_prop, "Bell": bell,
+    "BearTrap": bear_trap, "FallingProp": falling_prop, "Bell": bell, "Tracker": tracker,
 }
 
 

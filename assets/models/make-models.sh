@@ -48,6 +48,8 @@ if [ "${1:-}" = "--previews" ]; then
       characters/Brom.glb@lying:0 characters/Brom.glb@rise:1.2 characters/Brom.glb@rise:1.9 characters/Brom.glb@walk:0.3 \
       characters/Spider.glb@walk:0.2
     (cd "$HERE" && run room.py -- "$IMG/room.png" 960x540); echo "preview room.png"
+    prev variants.png --size 960x380 --dark characters/ZirnaAlt.glb@idle:0 characters/ZirnaAlt.glb@walk:0.25 \
+      furniture/Tracker.glb characters/Zirna.glb@dead:1.2
     prev faces.png --size 880x300 --frame 1.35,1.85 --gap 0.1 characters/Zirna.glb@idle:0 characters/Tavik.glb@idle:0 \
       characters/Brom.glb@idle:0
   fi

@@ -11,10 +11,11 @@ void ZirnChanger::onCreate() {
 }
 
 void ZirnChanger::ConfigUnSafe() {
-  mesh->setMaterial(altMat);
-  teeths->setActive(false);
-  eyes->setActive(false);
-  hairs->setActive(true);
+  if (mesh) mesh->setMaterial(altMat);
+  if (teeths) teeths->setActive(false);
+  if (eyes) eyes->setActive(false);
+  if (hairs) hairs->setActive(true);
+  if (model && altModel.model) model->file = altModel;
 }
 
 void ZirnChanger::registerClass(ClassRegistry& r) {
@@ -24,6 +25,8 @@ void ZirnChanger::registerClass(ClassRegistry& r) {
       .field("teeths", &ZirnChanger::teeths)
       .field("eyes", &ZirnChanger::eyes)
       .field("hairs", &ZirnChanger::hairs)
+      .field("model", &ZirnChanger::model)
+      .field("altModel", &ZirnChanger::altModel)
       .op<&ZirnChanger::ConfigUnSafe>("ConfigUnSafe");
   r.addStatic("ZirnChanger.zirnabke", &ZirnChanger::zirnabke);
 }

@@ -4,6 +4,7 @@
 
 #include "boot/Krothable.h"
 #include "boot/ZirnChanger.h"
+#include "platform/model/ModelRenderer.h"
 #include "interaction/Item.h"
 #include "platform/render/MeshRenderer.h"
 #include "story/AudClips.h"
@@ -65,6 +66,15 @@ TEST(Switches, TheEnemyLookBothWays) {
     EXPECT_EQ(at("Teeth")->activeSelf(), kept);
     EXPECT_EQ(at("Eyes")->activeSelf(), kept);
     EXPECT_EQ(at("Hair")->activeSelf(), !kept);
+    // What the player sees: the old woman and her body draw the model of the look.
+    const char* drawn = kept ? "models/characters/Zirna.glb" : "models/characters/ZirnaAlt.glb";
+    for (const char* who : {"Zirna", "ZirnaDead"}) {
+      const ModelRenderer* m = rig.world->findPath(who)->getComponent<ModelRenderer>();
+      ASSERT_NE(m, nullptr) << who;
+      EXPECT_EQ(m->file.path, drawn) << who;
+      ASSERT_NE(m->model(), nullptr) << who;
+      EXPECT_EQ(m->model()->clips.size(), rig.world->findPath("Zirna")->getComponent<ModelRenderer>()->model()->clips.size());
+    }
     EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
   }
 }
