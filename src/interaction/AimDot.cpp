@@ -11,7 +11,7 @@ namespace zirna {
 void AimDot::onStart() {
   if (!image) image = getComponent<UiImage>();
   ui_ = world().findFirst<UI>();
-  if (!image) world().logError("AimDot on \"" + world().pathOf(&gameObject()) + "\": no image to draw the dot with");
+  if (!image) world().componentError(*this, "no image to draw the dot with");
 }
 
 void AimDot::onLateUpdate() {

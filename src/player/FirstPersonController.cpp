@@ -41,8 +41,8 @@ void FirstPersonController::onStart() {
   p = self.getComponent<Player>();
   // Missing parts the movement needs every step: one line each, then the
   // movement goes on without them rather than failing every step.
-  if (!anim) world().logError("FirstPersonController on \"" + world().pathOf(&self) + "\": anim is not set; walking is not animated");
-  if (!a) world().logError("FirstPersonController on \"" + world().pathOf(&self) + "\": no AudioSource on the object; no footsteps");
+  if (!anim) world().componentError(*this, "anim is not set; walking is not animated");
+  if (!a) world().componentError(*this, "no AudioSource on the object; no footsteps");
   Speed = walkSpeed;
   if (const PrefsStore* prefs = world().service<PrefsStore>(); prefs && prefs->hasKey(vocab::kPrefLookSpeed))
     rc->RotationSpeed = prefs->getFloat(vocab::kPrefLookSpeed, rc->RotationSpeed);

@@ -18,7 +18,7 @@ void RotateCamera::onCreate() {
   t_ = &gameObject();
   _transformCache = OriginTransform;
   if (!_transformCache)
-    world().logError("RotateCamera on \"" + world().pathOf(&gameObject()) + "\": OriginTransform is not set; the view does not turn");
+    world().componentError(*this, "OriginTransform is not set; the view does not turn");
 }
 
 void RotateCamera::onUpdate() {

@@ -10,7 +10,7 @@ Seq CaptionCue::Cue() {
   if (delay > 0.0f) co_await waitSeconds(delay);
   UI* ui = world().findFirst<UI>();
   if (!ui) {
-    world().logError("CaptionCue on \"" + world().pathOf(&gameObject()) + "\": no UI in the scene for the caption \"" +
+    world().componentError(*this, "no UI in the scene for the caption \"" +
                      key + "\"");
     co_return;
   }

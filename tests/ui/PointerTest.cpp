@@ -9,6 +9,7 @@
 #include "platform/ui/Text.h"
 
 using namespace zirna;
+using zirna::test::PointerThrower;
 using zirna::test::UiWorld;
 
 namespace {
@@ -50,6 +51,22 @@ TEST(UiPointer, EventsFollowTheFingerInAndOutOfTheZone) {
   u.touch(1, in, TouchPhase::Canceled);
   u->step(1.0 / 60.0);
   EXPECT_EQ(u.rec().joined(), "enter down int:1 up exit");
+}
+
+TEST(UiPointer, AHandlerThatThrowsIsReportedAndTheOthersStillGetTheirEvents) {
+  UiWorld u;
+  u.load("UiBasic");
+  u.obj("Canvas/Zone")->addComponent<PointerThrower>();
+  u.frame();
+  const Vec2 in = u.centre("Canvas/Zone");
+  u.tap(in);
+  EXPECT_EQ(u.rec().joined(), "enter down int:0 up click exit");
+  const std::string on = " on \"Canvas/Zone\": boom";
+  EXPECT_EQ(u.w.errors, (std::vector<std::string>{"error in PointerThrower.onPointerEnter" + on,
+                                                  "error in PointerThrower.onPointerDown" + on,
+                                                  "error in PointerThrower.onPointerUp" + on,
+                                                  "error in PointerThrower.onPointerClick" + on,
+                                                  "error in PointerThrower.onPointerExit" + on}));
 }
 
 TEST(UiPointer, ButtonClicksOnReleaseOverIt) {

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/input/Input.h"
 #include "platform/reflect/ClassRegistry.h"
+#include "platform/ui/PointerReceiver.h"
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
@@ -58,10 +60,22 @@ struct InputProbe : Component {
   }
 };
 
+// A control whose pointer handlers all throw: the interface reports each
+// call and goes on with the other controls.
+struct PointerThrower : Component, PointerReceiver {
+  [[noreturn]] static void boom() { throw std::runtime_error("boom"); }
+  void onPointerEnter(const PointerEvent&) override { boom(); }
+  void onPointerExit(const PointerEvent&) override { boom(); }
+  void onPointerDown(const PointerEvent&) override { boom(); }
+  void onPointerUp(const PointerEvent&, bool) override { boom(); }
+  void onPointerClick(const PointerEvent&) override { boom(); }
+};
+
 inline void registerUiTestClasses(ClassRegistry& r) {
   registerUiClasses(r);
   Recorder::registerClass(r);
   r.add<InputProbe>("InputProbe");
+  r.add<PointerThrower>("PointerThrower");
 }
 
 class UiWorld {

@@ -31,7 +31,7 @@ bool Animation::ensureLoaded() {
   if (loaded_ && loadedNames_ == clips) return true;
   if (!system_) system_ = world().system<AnimSystem>();
   if (!system_) {
-    world().logError("Animation on \"" + world().pathOf(&gameObject()) + "\": the world has no AnimSystem");
+    world().componentError(*this, "the world has no AnimSystem");
     return false;
   }
   loaded_ = true;
@@ -54,7 +54,7 @@ bool Animation::ensureLoaded() {
     }
   }
   rig_.bind(gameObject(), channels, [this](const std::string& path) {
-    world().logError("Animation on \"" + world().pathOf(&gameObject()) + "\": a clip animates \"" + path +
+    world().componentError(*this, "a clip animates \"" + path +
                      "\", which is not an object under it");
   });
   return true;
@@ -67,7 +67,7 @@ bool Animation::play(const std::string& name) {
     if (it == clips.end()) {
       if (std::find(reported_.begin(), reported_.end(), name) == reported_.end()) {
         reported_.push_back(name);
-        world().logError("Animation.play on \"" + world().pathOf(&gameObject()) + "\": no clip \"" + name +
+        world().logError(world().describe(*this, "play") + ": no clip \"" + name +
                          "\" in its list");
       }
     } else {

@@ -49,8 +49,7 @@ bool Animator::load() {
   if (!system_) system_ = world().system<AnimSystem>();
   if (!system_) {
     // Tried again on the next call: the system may be added later.
-    reportOnce(Name(), "Animator on \"" + world().pathOf(&gameObject()) +
-                           "\": the world has no AnimSystem, so controller \"" + controller_ + "\" cannot run");
+    reportOnce(Name(), world().describe(*this) + ": the world has no AnimSystem, so controller \"" + controller_ + "\" cannot run");
     return false;
   }
   loaded_ = true;
@@ -59,7 +58,7 @@ bool Animator::load() {
   values_.reserve(ctrl_->params.size());
   for (const AnimParam& p : ctrl_->params) values_.push_back(p.initial);
   rig_.bind(gameObject(), ctrl_->channels, [this](const std::string& path) {
-    world().logError("Animator on \"" + world().pathOf(&gameObject()) + "\": controller \"" + ctrl_->name +
+    world().componentError(*this, "controller \"" + ctrl_->name +
                      "\" animates \"" + path + "\", which is not an object under it");
   });
   state_ = ctrl_->defaultState;
@@ -101,13 +100,13 @@ int Animator::param(Name n, AnimParamType type, const char* call) const {
   if (!ensureLoaded()) return -1;
   int i = ctrl_->findParam(n);
   if (i < 0) {
-    reportOnce(n, "Animator." + std::string(call) + " on \"" + world().pathOf(&gameObject()) + "\": controller \"" +
+    reportOnce(n, world().describe(*this, call) + ": controller \"" +
                       ctrl_->name + "\" has no parameter \"" + n.str() + "\"");
     return -1;
   }
   AnimParamType have = ctrl_->params[static_cast<size_t>(i)].type;
   if (have != type) {
-    reportOnce(n, "Animator." + std::string(call) + " on \"" + world().pathOf(&gameObject()) + "\": parameter \"" +
+    reportOnce(n, world().describe(*this, call) + ": parameter \"" +
                       n.str() + "\" of controller \"" + ctrl_->name + "\" is a " + animParamTypeName(have) + ", not a " +
                       animParamTypeName(type));
     return -1;
@@ -200,7 +199,7 @@ void Animator::play(Name state, float normalizedTime) {
   if (!ensureLoaded()) return;
   int i = ctrl_->findState(state);
   if (i < 0) {
-    reportOnce(state, "Animator.play on \"" + world().pathOf(&gameObject()) + "\": controller \"" + ctrl_->name +
+    reportOnce(state, world().describe(*this, "play") + ": controller \"" + ctrl_->name +
                           "\" has no state \"" + state.str() + "\"");
     return;
   }

@@ -12,7 +12,7 @@ namespace zirna {
 void ChildSounds::onStart() {
   source = getComponent<AudioSource>();
   if (!source)
-    world().logError("ChildSounds on \"" + world().pathOf(&gameObject()) + "\": no AudioSource on the object; no sounds");
+    world().componentError(*this, "no AudioSource on the object; no sounds");
   remember();
 }
 

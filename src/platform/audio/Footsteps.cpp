@@ -13,7 +13,7 @@ namespace zirna {
 
 void Footsteps::onStart() {
   source = getComponent<AudioSource>();
-  if (!source) world().logError("Footsteps on \"" + world().pathOf(&gameObject()) + "\": no AudioSource on the object; no steps");
+  if (!source) world().componentError(*this, "no AudioSource on the object; no steps");
 }
 
 void Footsteps::onEnable() { placed_ = false; }

@@ -15,7 +15,7 @@ SeqHandle Component::startSequence(Seq seq, Name name) { return world().schedule
 SeqHandle Component::startSequence(Name op, const Arg& arg) {
   const OpInfo* o = class_->findOp(op);
   if (!o || !o->sequence) {
-    world().logError("no sequence \"" + op.str() + "\" in " + className() + " on \"" + world().pathOf(go_) + "\"");
+    world().logError("no sequence \"" + op.str() + "\" in " + world().describe(*this));
     return {};
   }
   world().callOp(*this, *o, arg);

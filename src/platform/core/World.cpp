@@ -1,8 +1,12 @@
 #include "platform/core/World.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <typeinfo>
 
 #include "platform/scene/AssetLibrary.h"
 #include "platform/scene/Resources.h"
@@ -47,8 +51,34 @@ void World::logError(const std::string& line) {
   if (trace_) trace_->event("error", nlohmann::ordered_json{{"msg", line}});
 }
 
-void World::reportCallError(const Component* c, const std::string& call, std::exception_ptr e) {
-  std::string where = c ? c->className() + "." + call + " on \"" + pathOf(&c->gameObject()) + "\"" : call;
+std::string World::describe(const Component& c, std::string_view member) const {
+  std::string out = c.className();
+  if (!member.empty()) out.append(".").append(member);
+  return out + " on \"" + pathOf(&c.gameObject()) + "\"";
+}
+
+void World::componentError(const Component& c, std::string_view what, std::string_view member) {
+  logError(describe(c, member) + ": " + std::string(what));
+}
+
+namespace {
+// A system's class name as the error line shows it ("PhysicsWorld").
+std::string systemName(const System& s) {
+  const char* mangled = typeid(s).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::string name = status == 0 && plain ? plain.get() : mangled;
+  if (size_t ns = name.rfind("::"); ns != std::string::npos) name.erase(0, ns + 2);
+  return name;
+}
+}  // namespace
+
+void World::reportCallError(const System& s, std::string_view call, std::exception_ptr e) {
+  reportCallError(nullptr, systemName(s) + "." + std::string(call), e);
+}
+
+void World::reportCallError(const Component* c, std::string_view call, std::exception_ptr e) {
+  std::string where = c ? describe(*c, call) : std::string(call);
   try {
     std::rethrow_exception(e);
   } catch (const NullRefError& err) {
@@ -57,15 +87,6 @@ void World::reportCallError(const Component* c, const std::string& call, std::ex
     logError(std::string("error in ") + where + ": " + err.what());
   } catch (...) {
     logError("unknown error in " + where);
-  }
-}
-
-template <class F>
-void World::guard(Component* c, const char* call, F&& f) {
-  try {
-    f();
-  } catch (...) {
-    reportCallError(c, call, std::current_exception());
   }
 }
 
@@ -291,11 +312,7 @@ void World::runList(int which, void (Component::*hook)(), const char* name) {
   for (size_t i = 0; i < n; ++i) {
     Component* c = list.items[i];
     if (!c || !c->started_) continue;
-    try {
-      (c->*hook)();
-    } catch (...) {
-      reportCallError(c, name, std::current_exception());
-    }
+    guard(c, name, [&] { (c->*hook)(); });
   }
   list.compact(which);
 }
@@ -312,23 +329,23 @@ void World::beginFrame(double unscaledDt) {
 void World::runFrame() {
   resources_->update();
   flushStarts();
-  for (auto& s : systems_) s->frameStart();
+  for (auto& s : systems_) guard(*s, "frameStart", [&] { s->frameStart(); });
 
   // Fixed steps: as many as the game time that has passed allows.
   while (time_.fixedTime_ + Time::kFixedDelta <= time_.time_ + 1e-9) {
     time_.fixedTime_ += Time::kFixedDelta;
     time_.inFixedStep_ = true;
     runList(kListFixed, &Component::onFixedUpdate, "onFixedUpdate");
-    for (auto& s : systems_) s->fixedStep(Time::kFixedDelta);
+    for (auto& s : systems_) guard(*s, "fixedStep", [&] { s->fixedStep(Time::kFixedDelta); });
     time_.inFixedStep_ = false;
     flushStarts();
   }
 
   runList(kListUpdate, &Component::onUpdate, "onUpdate");
   scheduler_.resumeFrame();
-  for (auto& s : systems_) s->update(time_.delta_);
+  for (auto& s : systems_) guard(*s, "update", [&] { s->update(time_.delta_); });
   runList(kListLate, &Component::onLateUpdate, "onLateUpdate");
-  for (auto& s : systems_) s->render();
+  for (auto& s : systems_) guard(*s, "render", [&] { s->render(); });
   scheduler_.resumeEndOfFrame();
 
   if (!delayedDestroys_.empty()) {
@@ -510,11 +527,7 @@ GameObject* World::instantiate(const GameObject& src, const Vec3& position, cons
 // --- messages ----------------------------------------------------------------------
 
 void World::callOp(Component& c, const OpInfo& op, const Arg& arg) {
-  try {
-    op.fn(c, arg, op);
-  } catch (...) {
-    reportCallError(&c, op.name.str(), std::current_exception());
-  }
+  guard(&c, op.name.str(), [&] { op.fn(c, arg, op); });
 }
 
 void World::sendMessage(GameObject& obj, Name op, const Arg& arg) {

@@ -136,7 +136,27 @@ class World {
   void setLogOutput(LogOutput out) { logOut_ = std::move(out); }
   void setTrace(TraceSink* t) { trace_ = t; }
   TraceSink* trace() const { return trace_; }
-  void reportCallError(const Component* c, const std::string& call, std::exception_ptr e);
+  // The one guard around calls into game code: runs `f`; an exception it
+  // throws is reported as an error line naming the call and its component
+  // (or engine system), and the game goes on. false when it threw. `call`
+  // (a name: text, a string) is only read when there is an error to report.
+  template <class Site, class Call, class F>
+  bool guard(const Site& site, const Call& call, F&& f) {
+    try {
+      f();
+      return true;
+    } catch (...) {
+      reportCallError(site, call, std::current_exception());
+      return false;
+    }
+  }
+  void reportCallError(const Component* c, std::string_view call, std::exception_ptr e);
+  void reportCallError(const System& s, std::string_view call, std::exception_ptr e);
+  // How error lines name a component: `Class on "path"`, or with a member
+  // (a field, an operation) `Class.member on "path"`.
+  std::string describe(const Component& c, std::string_view member = {}) const;
+  // Logs `Class on "path": what` (`Class.member on "path": what` with a member).
+  void componentError(const Component& c, std::string_view what, std::string_view member = {});
 
   ClassRegistry& registry() { return registry_; }
   Scheduler& scheduler() { return scheduler_; }
@@ -156,9 +176,6 @@ class World {
     void compact(int which);
   };
   enum { kListFixed = 0, kListUpdate = 1, kListLate = 2 };
-
-  template <class F>
-  void guard(Component* c, const char* call, F&& f);
 
   // Objects not yet in the scene (being loaded or copied).
   GameObject* newDetached(std::string name);

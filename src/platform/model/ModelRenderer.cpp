@@ -53,7 +53,7 @@ bool ModelRenderer::setModel(const std::string& path) {
   std::string err;
   auto m = readModel(world(), path, err);
   if (!m) {
-    world().logError("ModelRenderer on \"" + world().pathOf(&gameObject()) + "\": " + err);
+    world().componentError(*this, err);
     return false;
   }
   file.path = path;
@@ -90,7 +90,7 @@ void ModelRenderer::prepare() {
     hidden[i] = std::find(hide.begin(), hide.end(), m->nodes[i].name) != hide.end() || (parent >= 0 && hidden[static_cast<size_t>(parent)]);
   }
   if (!node.empty() && root_ < 0)
-    world().logError("ModelRenderer on \"" + world().pathOf(&gameObject()) + "\": model \"" + m->path + "\" has no node \"" + node + "\"");
+    world().componentError(*this, "model \"" + m->path + "\" has no node \"" + node + "\"");
   for (const ModelPart& p : m->parts) {
     const size_t n = static_cast<size_t>(p.node);
     shows_.push_back(p.skinned() ? node.empty() && !hidden[n] : under[n] && !hidden[n]);

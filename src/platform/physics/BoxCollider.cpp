@@ -30,7 +30,7 @@ Vec3 BoxCollider::center() const {
 
 void BoxCollider::setSize(const Vec3& s) {
   if (!std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.z) || s.x < 0 || s.y < 0 || s.z < 0) {
-    world().logError("BoxCollider.size on \"" + world().pathOf(&gameObject()) + "\" must be three numbers of 0 or more (got " +
+    world().logError(world().describe(*this, "size") + " must be three numbers of 0 or more (got " +
                      math::formatFloat(s.x) + ", " + math::formatFloat(s.y) + ", " + math::formatFloat(s.z) +
                      "); keeping the old size");
     return;

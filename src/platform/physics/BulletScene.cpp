@@ -185,7 +185,7 @@ void BulletScene::collectColliders(GameObject& obj, std::vector<ColliderProxy*>&
 }
 
 void BulletScene::logShapeProblem(const Collider& c, const std::string& why) {
-  world_.logError(c.className() + " on \"" + world_.pathOf(&c.gameObject()) + "\" " + why + "; it collides with nothing");
+  world_.logError(world_.describe(c) + " " + why + "; it collides with nothing");
 }
 
 void BulletScene::place(ColliderProxy& p) {
@@ -392,7 +392,7 @@ void BulletScene::takeBodyOut(BodyProxy& b) {
 
 void BulletScene::takeOutside(BodyProxy& b) {
   if (!b.outside)
-    world_.logError("Rigidbody on \"" + world_.pathOf(&b.rb->gameObject()) + "\" " + kOutside +
+    world_.logError(world_.describe(*b.rb) + " " + kOutside +
                     "; it is left out of the simulation until it is back");
   b.outside = true;
   takeBodyOut(b);

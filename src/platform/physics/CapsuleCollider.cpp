@@ -11,7 +11,7 @@ namespace zirna {
 namespace {
 bool validLength(World& w, const Component& c, const char* field, float v, float keep) {
   if (std::isfinite(v) && v >= 0) return true;
-  w.logError(std::string("CapsuleCollider.") + field + " on \"" + w.pathOf(&c.gameObject()) + "\" must be 0 or more (got " +
+  w.logError(w.describe(c, field) + " must be 0 or more (got " +
              math::formatFloat(v) + "); keeping " + math::formatFloat(keep));
   return false;
 }
@@ -32,8 +32,7 @@ void CapsuleCollider::setHeight(float h) {
 
 void CapsuleCollider::setDirection(int axis) {
   if (axis < 0 || axis > 2) {
-    world().logError("CapsuleCollider.direction on \"" + world().pathOf(&gameObject()) +
-                     "\" must be 0 (X), 1 (Y) or 2 (Z) (got " + std::to_string(axis) + "); keeping " +
+    world().logError(world().describe(*this, "direction") + " must be 0 (X), 1 (Y) or 2 (Z) (got " + std::to_string(axis) + "); keeping " +
                      std::to_string(direction_));
     return;
   }

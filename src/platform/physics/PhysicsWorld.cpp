@@ -200,16 +200,14 @@ void PhysicsWorld::callObject(GameObject& obj, int kind, const Contact& contact,
   for (size_t i = 0; i < obj.components().size(); ++i) {
     Component* comp = obj.components()[i].get();
     if (comp->destroyPending() || !comp->classInfo().has(hook)) continue;
-    try {
+    world_.guard(comp, kNames[kind], [&] {
       switch (kind) {
         case PairEvent::ContactEnter: comp->onContactEnter(contact); break;
         case PairEvent::ContactExit: comp->onContactExit(contact); break;
         case PairEvent::TriggerEnter: comp->onTriggerEnter(other); break;
         default: comp->onTriggerExit(other); break;
       }
-    } catch (...) {
-      world_.reportCallError(comp, kNames[kind], std::current_exception());
-    }
+    });
     if (!obj.activeInHierarchy()) return;  // a handler deactivated it
   }
 }

@@ -46,7 +46,7 @@ void Rigidbody::changed(bool structural) {
 
 void Rigidbody::setMass(float m) {
   if (!std::isfinite(m) || m <= 0.0f) {
-    world().logError("Rigidbody.mass on \"" + world().pathOf(&gameObject()) + "\" must be above 0 (got " +
+    world().logError(world().describe(*this, "mass") + " must be above 0 (got " +
                      math::formatFloat(m) + "); keeping " + math::formatFloat(mass_));
     return;
   }
@@ -56,7 +56,7 @@ void Rigidbody::setMass(float m) {
 
 void Rigidbody::setDrag(float d) {
   if (!std::isfinite(d) || d < 0.0f) {
-    world().logError("Rigidbody.drag on \"" + world().pathOf(&gameObject()) + "\" must be 0 or more (got " +
+    world().logError(world().describe(*this, "drag") + " must be 0 or more (got " +
                      math::formatFloat(d) + "); keeping " + math::formatFloat(drag_));
     return;
   }
@@ -66,7 +66,7 @@ void Rigidbody::setDrag(float d) {
 
 void Rigidbody::setAngularDrag(float d) {
   if (!std::isfinite(d) || d < 0.0f) {
-    world().logError("Rigidbody.angularDrag on \"" + world().pathOf(&gameObject()) + "\" must be 0 or more (got " +
+    world().logError(world().describe(*this, "angularDrag") + " must be 0 or more (got " +
                      math::formatFloat(d) + "); keeping " + math::formatFloat(angularDrag_));
     return;
   }
@@ -106,7 +106,7 @@ Vec3 Rigidbody::velocity() const {
 
 void Rigidbody::setVelocity(const Vec3& v) {
   if (!finite(v)) {
-    world().logError("Rigidbody.velocity on \"" + world().pathOf(&gameObject()) + "\" must be finite; ignored");
+    world().logError(world().describe(*this, "velocity") + " must be finite; ignored");
     return;
   }
   velocity_ = v * freeAxes(constraints_);
@@ -123,7 +123,7 @@ Vec3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::setAngularVelocity(const Vec3& degreesPerSecond) {
   if (!finite(degreesPerSecond)) {
-    world().logError("Rigidbody.angularVelocity on \"" + world().pathOf(&gameObject()) + "\" must be finite; ignored");
+    world().logError(world().describe(*this, "angularVelocity") + " must be finite; ignored");
     return;
   }
   angularVelocity_ = degreesPerSecond / kDegPerRad * freeTurns(constraints_);
@@ -135,7 +135,7 @@ void Rigidbody::setAngularVelocity(const Vec3& degreesPerSecond) {
 
 void Rigidbody::addForce(const Vec3& f, ForceMode mode) {
   if (!finite(f)) {
-    world().logError("Rigidbody.addForce on \"" + world().pathOf(&gameObject()) + "\" needs a finite vector; ignored");
+    world().logError(world().describe(*this, "addForce") + " needs a finite vector; ignored");
     return;
   }
   if (isKinematic_) return;

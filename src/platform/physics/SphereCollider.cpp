@@ -10,7 +10,7 @@ namespace zirna {
 
 void SphereCollider::setRadius(float r) {
   if (!std::isfinite(r) || r < 0) {
-    world().logError("SphereCollider.radius on \"" + world().pathOf(&gameObject()) + "\" must be 0 or more (got " +
+    world().logError(world().describe(*this, "radius") + " must be 0 or more (got " +
                      math::formatFloat(r) + "); keeping " + math::formatFloat(radius_));
     return;
   }

@@ -144,9 +144,13 @@ void ScriptRunner::run(const ScriptCommand& c, double now) {
     bool taken = false;
     std::string err;
     for (size_t i = 0; i < o->components().size() && !taken; ++i) {
-      auto* ctl = dynamic_cast<ScriptControl*>(o->components()[i].get());
+      Component* comp = o->components()[i].get();
+      auto* ctl = dynamic_cast<ScriptControl*>(comp);
       if (!ctl) continue;
-      taken = a.contains("value") ? ctl->scriptValue(v, a["value"], err) : ctl->scriptPointer(v);
+      if (!world_.guard(comp, v, [&] {
+            taken = a.contains("value") ? ctl->scriptValue(v, a["value"], err) : ctl->scriptPointer(v);
+          }))
+        return;
       if (!err.empty()) {
         error(c, err);
         return;
@@ -164,10 +168,11 @@ void ScriptRunner::run(const ScriptCommand& c, double now) {
     GameObject* player = this->player(c);
     if (!player) return;
     ScriptLook* look = nullptr;
+    Component* lookComp = nullptr;
     for (auto& comp : player->components())
-      if ((look = dynamic_cast<ScriptLook*>(comp.get()))) break;
+      if ((look = dynamic_cast<ScriptLook*>(lookComp = comp.get()))) break;
     if (look) {
-      look->scriptLookAt(target);
+      world_.guard(lookComp, v, [&] { look->scriptLookAt(target); });
     } else {
       Vec3 d = target - player->transform().position();
       d.y = 0;

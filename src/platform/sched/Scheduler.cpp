@@ -205,10 +205,7 @@ void Scheduler::resumeFrame() {
     SeqRecord* r = live(w.index, w.gen);
     if (!r || !r->until) continue;
     bool done = false;
-    try {
-      done = r->until->check();
-    } catch (...) {
-      world_.reportCallError(r->owner, r->name.str(), std::current_exception());
+    if (!world_.guard(r->owner, r->name.str(), [&] { done = r->until->check(); })) {
       stop(SeqHandle{r->index, r->gen});
       continue;
     }

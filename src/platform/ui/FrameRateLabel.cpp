@@ -12,7 +12,7 @@ namespace zirna {
 void FrameRateLabel::onStart() {
   label_ = Ref<Text>(getComponent<Text>());
   if (!label_.get())
-    world().logError("FrameRateLabel on \"" + world().pathOf(&gameObject()) + "\": the object has no Text to show the rate in");
+    world().componentError(*this, "the object has no Text to show the rate in");
   apply();
 }
 

@@ -232,21 +232,25 @@ void UiSystem::send(GameObject* obj, const Pointer& p, Ev ev) {
     e.rect = r->rect_;
     e.scale = r->canvasScale_;
   }
+  static constexpr const char* kNames[] = {"onPointerEnter", "onPointerExit", "onPointerDown", "onPointerDrag",
+                                           "onPointerUp",    "onPointerUp",   "onPointerClick"};
   const auto& comps = obj->components();
   for (size_t i = 0; i < comps.size(); ++i) {
     Component* c = comps[i].get();
     if (!c->isActiveAndEnabled() || c->destroyPending()) continue;
     auto* r = dynamic_cast<PointerReceiver*>(c);
     if (!r) continue;
-    switch (ev) {
-      case Ev::Enter: r->onPointerEnter(e); break;
-      case Ev::Exit: r->onPointerExit(e); break;
-      case Ev::Down: r->onPointerDown(e); break;
-      case Ev::Drag: r->onPointerDrag(e); break;
-      case Ev::Up: r->onPointerUp(e, false); break;
-      case Ev::Cancel: r->onPointerUp(e, true); break;
-      case Ev::Click: r->onPointerClick(e); break;
-    }
+    world_.guard(c, kNames[static_cast<int>(ev)], [&] {
+      switch (ev) {
+        case Ev::Enter: r->onPointerEnter(e); break;
+        case Ev::Exit: r->onPointerExit(e); break;
+        case Ev::Down: r->onPointerDown(e); break;
+        case Ev::Drag: r->onPointerDrag(e); break;
+        case Ev::Up: r->onPointerUp(e, false); break;
+        case Ev::Cancel: r->onPointerUp(e, true); break;
+        case Ev::Click: r->onPointerClick(e); break;
+      }
+    });
   }
 }
 
