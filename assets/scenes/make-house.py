@@ -587,15 +587,15 @@ def bell(name, pos, clip, turn=0):
 def add_sandbox():
     """The sandbox panel the teddy unlocks (sandbox_panel.py, shared with the
     scene "Mod"): on the screen, its commands, catalogue and templates."""
-    cat, spec = sandbox_panel.catalogue(), sandbox_panel.specials()
-    kit = sandbox_panel.screen([c for c, _ in cat], [c for c, _ in spec], menu_button=False, teleport=False)
+    cat, specials = sandbox_panel.catalogue(), sandbox_panel.specials()
+    kit = sandbox_panel.screen([c for c, _ in cat], [c for c, _ in specials], menu_button=False, teleport=False)
     screen = next(o for o in objects if o.get("template") == "GameScreen")
     screen["set"] += kit["set"]
     screen["children"] = screen.get("children", []) + kit["children"]
     player = next(o for o in objects if o.get("template") == "Player")
     player["components"] = player.get("components", []) + sandbox_panel.player_parts()["components"]
     objects.append(kit["commands"])
-    objects.extend(sandbox_panel.catalogue_parents((6, -30, 6), cat, spec))
+    objects.extend(sandbox_panel.catalogue_parents((6, -30, 6), cat, specials))
     objects.append(sandbox_panel.templates((4.5, 0, 1.5), 225))
 
 

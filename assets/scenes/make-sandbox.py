@@ -151,8 +151,8 @@ def mod_scene():
     objects = []
     structure(objects)
     furnish(objects)
-    cat, spec = sandbox_panel.catalogue(), sandbox_panel.specials()
-    panel = sandbox_panel.screen([c for c, _ in cat], [c for c, _ in spec])
+    cat, specials = sandbox_panel.catalogue(), sandbox_panel.specials()
+    panel = sandbox_panel.screen([c for c, _ in cat], [c for c, _ in specials])
     # The in-game screen with the sandbox button shown and the panel on it.
     objects.append({"template": "GameScreen", "set": [
         {"path": "ModB", "active": True},
@@ -161,7 +161,7 @@ def mod_scene():
     objects.append({"template": "Player", "position": [0, 1.12, -7], **sandbox_panel.player_parts()})
     objects.append(panel["commands"])
     # What the catalogue copies, out of sight below the house.
-    objects += sandbox_panel.catalogue_parents((0, -40, 0), cat, spec)
+    objects += sandbox_panel.catalogue_parents((0, -40, 0), cat, specials)
     # The enemy and the spider wait, inactive, on the hall floor.
     objects.append(sandbox_panel.templates((-6, 0, -8), 180))
     objects.append(tele_spots())

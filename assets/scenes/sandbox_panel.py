@@ -267,11 +267,11 @@ def specials():
     return [("Lamp", lamp_), ("Door", door)]
 
 
-def catalogue_parents(at, cat, spec):
+def catalogue_parents(at, cat, specials):
     """The spawner's `items` object and "VixObjects", out of sight at `at`; the spawner hides them at the start."""
     x, y, z = at
     return [{"name": "Catalogue", "position": [x, y, z], "children": [o for _, o in cat]},
-            {"name": "VixObjects", "position": [x, y, z + 6], "children": [o for _, o in spec]}]
+            {"name": "VixObjects", "position": [x, y, z + 6], "children": [o for _, o in specials]}]
 
 
 def templates(at, turn):
