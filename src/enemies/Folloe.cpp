@@ -11,7 +11,6 @@
 namespace zirna {
 
 namespace {
-constexpr const char* kRiser = "brom";
 constexpr float kRisenHeight = -1.1f;
 const Name kBrom{"Brom"};
 }  // namespace
@@ -22,7 +21,7 @@ void Folloe::onStart() {
 }
 
 void Folloe::onEnable() {
-  if (gameObject().name() == kRiser) startSequence(Brom(), kBrom);
+  if (gameObject().name() == vocab::kObjBrom) startSequence(Brom(), kBrom);
 }
 
 void Folloe::onUpdate() {

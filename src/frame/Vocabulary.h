@@ -48,6 +48,12 @@ inline constexpr const char* kObjSafeKey = "SafeKey";
 inline constexpr const char* kObjTeddy = "teddy";
 inline constexpr const char* kObjMelon = "Melon";
 inline constexpr const char* kObjEnemy = "Zirna";
+inline constexpr const char* kObjJailDoor = "door";             // the jail gate the jail key opens
+inline constexpr const char* kObjSuitChanger = "Gbrom";         // what puts the suit on and off
+inline constexpr const char* kObjSafeDoor = "SafeDoor";
+inline constexpr const char* kObjTrapParent = "BearTraps";      // where spawned traps go
+inline constexpr const char* kObjUprightLamp = "Lamp";          // the spawned item that stands upright
+inline constexpr const char* kObjKeepInScene = "Non";           // in a catalogue child's name: no template
 inline constexpr const char* kObjAlly = "AZirna";              // an ally made in the sandbox
 inline constexpr const char* kObjVixObjects = "VixObjects";    // the sandbox's special templates
 inline constexpr const char* kObjTeleSpots = "TeleSpots";      // the sandbox's teleport spots
@@ -67,7 +73,9 @@ inline constexpr const char* kObjKrothDoor = "krothDoor";        // the night-ev
 inline constexpr const char* kObjKrothButton = "krothButton";    // the button that opens it
 inline constexpr const char* kObjFTrig = "FTrig";                // the night event's volumes and character
 inline constexpr const char* kObjFTrig2 = "FTrig2";
-inline constexpr const char* kObjBrom = "brom";
+inline constexpr const char* kObjBrom = "brom";                 // also rises from the floor when enabled
+inline constexpr const char* kObjFallTrig = "FallTrig";          // the broken step's fall volumes, gone once
+inline constexpr const char* kObjFallTrig2 = "FallTrig2";        // a plank is set into it
 
 // Operations reached by name (messages, delayed calls, sequences started by name).
 inline const Name kRayCasting{"RayCasting"};

@@ -1,15 +1,12 @@
 #include "interaction/BearTrapSpawner.h"
 
+#include "frame/Vocabulary.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/reflect/ClassRegistry.h"
 
 namespace zirna {
-
-namespace {
-constexpr const char* kTrapParent = "BearTraps";
-}  // namespace
 
 void BearTrapSpawner::onStart() { Config(); }
 
@@ -22,7 +19,7 @@ void BearTrapSpawner::Config() {
   }
   const int k = world().random().range(0, layouts);
   thePresetToBeUsed = Preset->child(static_cast<size_t>(k));
-  GameObject* parent = world().findObject(kTrapParent);
+  GameObject* parent = world().findObject(vocab::kObjTrapParent);
   for (GameObject* point : thePresetToBeUsed->children()) {
     const Transform& at = point->transform();
     GameObject* copy = world().instantiate(*trap, at.position(), at.rotation(), parent);

@@ -13,8 +13,6 @@
 namespace zirna {
 
 namespace {
-constexpr const char* kKeepInScene = "Non";  // a child of `items` named with it is no template
-constexpr const char* kUprightLamp = "Lamp";
 const Vec3 kLampUpright(-90.0f, 0.0f, 0.0f);
 
 GameObject* templateAt(World& w, const std::vector<Ref<GameObject>>& list, int i, const char* what) {
@@ -36,7 +34,7 @@ void ItemSpawner::ModConfig() {
   // Copied first: hiding a child does not move it, but the lists own the order.
   const std::vector<GameObject*> ordinary = items->children();
   for (GameObject* c : ordinary) {
-    if (c->name().find(kKeepInScene) != std::string::npos) continue;
+    if (c->name().find(vocab::kObjKeepInScene) != std::string::npos) continue;
     Objects.emplace_back(c);
     c->setActive(false);
   }
@@ -74,7 +72,7 @@ void ItemSpawner::SpawnVix(int i) {
   copy->setParent(p->volSpot.get(), true);
   Transform& t = copy->transform();
   t.setLocalPosition(Vec3(0.0f));
-  if (name != kUprightLamp)
+  if (name != vocab::kObjUprightLamp)
     t.setLocalRotation(Quat(1.0f, 0.0f, 0.0f, 0.0f));
   else
     t.setEulerAngles(kLampUpright);

@@ -173,15 +173,15 @@ void UI::InteractButton() {
     const std::string name = Tools::RayName(camera);
     if (name == vocab::kObjPlank || name == vocab::kObjPlank1 || name == vocab::kObjPlank2) {
       HandleWoodPlanks(Tools::DetectedTransform(camera, kSightRange));
-    } else if (name == "door") {
+    } else if (name == vocab::kObjJailDoor) {
       HandleJDoor();
     } else if (name == vocab::kObjBrokenStep) {
       if (!p->setWoodPlank && carrying(*p, vocab::kObjPlank)) SetWoodPlank();
-    } else if (name == "krothButton") {
+    } else if (name == vocab::kObjKrothButton) {
       one->FDoor();
-    } else if (name == "Gbrom") {
+    } else if (name == vocab::kObjSuitChanger) {
       changeSuit();
-    } else if (name == "SafeDoor") {
+    } else if (name == vocab::kObjSafeDoor) {
       HandleSafe();
     }
   }
@@ -209,7 +209,7 @@ void UI::HandleWoodPlanks(GameObject* woodT) {
 void UI::SetWoodPlank() {
   GameObject& g = p->curItem->gameObject();
   if (Rigidbody* body = g.getComponent<Rigidbody>()) world().destroy(body);
-  for (const char* trig : {"FallTrig", "FallTrig2"})
+  for (const char* trig : {vocab::kObjFallTrig, vocab::kObjFallTrig2})
     if (GameObject* t = world().findObject(trig)) world().destroy(t);
   GameObject& preview = one->woodRender->gameObject();
   g.setParent(preview.parent(), true);

@@ -18,8 +18,8 @@
 namespace zirna {
 
 namespace {
-const Name kHorizontal{"Horizontal"};
-const Name kVertical{"Vertical"};
+const Name kHorizontal{Input::kAxisHorizontal};
+const Name kVertical{Input::kAxisVertical};
 const Name kKeyCrouch{"C"};
 const Name kKeyJump{"Space"};
 const Name kWalk{"walk"};

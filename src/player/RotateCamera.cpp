@@ -10,8 +10,8 @@
 namespace zirna {
 
 namespace {
-const Name kMouseX{"Mouse X"};
-const Name kMouseY{"Mouse Y"};
+const Name kMouseX{Input::kAxisLookX};
+const Name kMouseY{Input::kAxisLookY};
 }  // namespace
 
 void RotateCamera::onCreate() {

@@ -77,6 +77,13 @@ class Input {
   static constexpr const char* kKeyBackspace = "Backspace";
   static constexpr const char* kKeyReturn = "Return";
 
+  // The axes every source writes and the game reads: the joystick's
+  // (-1..1, right and up positive) and the look's (drag per frame).
+  static constexpr const char* kAxisHorizontal = "Horizontal";
+  static constexpr const char* kAxisVertical = "Vertical";
+  static constexpr const char* kAxisLookX = "Mouse X";
+  static constexpr const char* kAxisLookY = "Mouse Y";
+
  private:
   struct AxisValue {
     Name name;

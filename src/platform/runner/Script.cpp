@@ -8,6 +8,7 @@
 
 #include "platform/core/JsonReader.h"
 #include "platform/core/WorldLimits.h"
+#include "platform/input/Input.h"
 #include "platform/reflect/ClassRegistry.h"
 #include "platform/reflect/FieldTraits.h"
 
@@ -172,7 +173,7 @@ bool Script::parse(const std::string& text, const std::string& name, std::string
       // position and are clamped to -1..1 as every control gives them.
       const std::string axis = j["axis"].get<std::string>();
       const double value = j["value"].get<double>();
-      if (axis == "Mouse X" || axis == "Mouse Y") {
+      if (axis == Input::kAxisLookX || axis == Input::kAxisLookY) {
         if (!(std::fabs(value) <= kMaxMouse)) return fail("\"value\": expected a number from -1000 to 1000 for a mouse axis");
       } else {
         c.args["value"] = std::clamp(value, -1.0, 1.0);

@@ -21,7 +21,8 @@ const Name& digitName(int i) {
 }
 const Name kSpace("Space"), kF3("F3"), kPause("Y"), kCrouch("C"), kInteract("G"), kDrop("F");
 const Name kBackspace(Input::kKeyBackspace), kReturn(Input::kKeyReturn);
-const Name kHorizontal("Horizontal"), kVertical("Vertical"), kMouseX("Mouse X"), kMouseY("Mouse Y");
+const Name kHorizontal(Input::kAxisHorizontal), kVertical(Input::kAxisVertical), kMouseX(Input::kAxisLookX),
+    kMouseY(Input::kAxisLookY);
 
 enum Move { kLeft, kRight, kDown, kUp };
 constexpr int kPhaseNone = 0, kPhaseBegan = 1, kPhaseMoved = 2, kPhaseEnded = 3, kPhaseCancelled = 4;

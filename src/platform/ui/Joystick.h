@@ -7,6 +7,7 @@
 // back to 0. One finger at a time; others pass it by.
 #include "platform/core/Component.h"
 #include "platform/core/Name.h"
+#include "platform/input/Input.h"
 #include "platform/input/ScriptControl.h"
 #include "platform/ui/PointerReceiver.h"
 
@@ -17,8 +18,8 @@ class UiRect;
 
 class Joystick : public Component, public PointerReceiver, public ScriptControl {
  public:
-  Name horizontalAxis{"Horizontal"};
-  Name verticalAxis{"Vertical"};
+  Name horizontalAxis{Input::kAxisHorizontal};
+  Name verticalAxis{Input::kAxisVertical};
   float radius = 0.0f;
   float deadZone = 0.05f;
   Ref<UiRect> knob;

@@ -6,6 +6,7 @@
 // let go, the axes go back to the other sources. One finger at a time.
 #include "platform/core/Component.h"
 #include "platform/core/Name.h"
+#include "platform/input/Input.h"
 #include "platform/input/ScriptControl.h"
 #include "platform/ui/PointerReceiver.h"
 
@@ -15,8 +16,8 @@ class ClassRegistry;
 
 class LookPad : public Component, public PointerReceiver, public ScriptControl {
  public:
-  Name xAxis{"Mouse X"};
-  Name yAxis{"Mouse Y"};
+  Name xAxis{Input::kAxisLookX};
+  Name yAxis{Input::kAxisLookY};
   float sensitivity = 1.0f;
 
   bool held() const { return finger_ >= 0; }
