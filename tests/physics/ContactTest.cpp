@@ -107,6 +107,55 @@ TEST_F(Contacts, BallFallingThroughATriggerEntersAndLeavesOnce) {
   EXPECT_EQ(br->calls, (Calls{"trigger-enter Zone", "trigger-exit Zone"}));
 }
 
+// A crate asleep on a high shelf inside a volume falls out of its bottom when
+// the shelf goes: it leaves the volume as it clears it, not once it has
+// landed or when something else moves, and while it slept inside it stayed
+// inside. (Its contact point, taken near the volume's top, grows deeper as
+// it falls away along its normal.)
+TEST_F(Contacts, CrateFallingOutOfAVolumeLeavesAsItClearsIt) {
+  enum Shape { Sphere, Capsule, Box };
+  for (Shape shape : {Sphere, Capsule, Box}) {
+    SCOPED_TRACE(shape == Sphere ? "sphere" : shape == Capsule ? "capsule" : "box");
+    TestWorld tw(registerForTests);
+    tw->addSystem(std::make_unique<PhysicsWorld>(*tw));
+    auto place = [&](const char* name, const Vec3& at, const Vec3& size) {
+      GameObject* o = tw->createObject(name);
+      o->transform().setPosition(at);
+      o->addComponent<BoxCollider>()->setSize(size);
+      return o;
+    };
+    place("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+    GameObject* zone = place("Zone", Vec3(0, 2, 0), Vec3(2, 2, 2));  // from 1 to 3 high
+    zone->getComponent<Collider>()->setIsTrigger(true);
+    GameObject* shelf = place("Shelf", Vec3(0, 2.15f, 0), Vec3(1, 0.1f, 1));  // near the top
+    GameObject* crate = tw->createObject("Crate");
+    crate->transform().setPosition(Vec3(0, 2.6f, 0));
+    if (shape == Sphere) crate->addComponent<SphereCollider>()->setRadius(0.3f);
+    if (shape == Capsule) {
+      auto* c = crate->addComponent<CapsuleCollider>();
+      c->setRadius(0.25f);
+      c->setHeight(0.7f);
+    }
+    if (shape == Box) crate->addComponent<BoxCollider>()->setSize(Vec3(0.6f));
+    auto* body = crate->addComponent<Rigidbody>();
+    Recorder* zr = zone->addComponent<Recorder>();
+    tw.seconds(3);
+    ASSERT_TRUE(body->isSleeping());
+    EXPECT_EQ(zr->calls, Calls{"trigger-enter Crate"});
+
+    tw->destroy(shelf);
+    int clearFrames = 0;
+    while (clearFrames < 120 && crate->getComponent<Collider>()->bounds().max.y > 0.9f) {
+      tw.frames(1);
+      ++clearFrames;
+    }
+    ASSERT_LT(clearFrames, 120) << "the crate fell";
+    EXPECT_EQ(zr->calls, (Calls{"trigger-enter Crate", "trigger-exit Crate"})) << "a tenth below the volume";
+    tw.seconds(3);  // lands and sleeps outside
+    EXPECT_EQ(zr->calls, (Calls{"trigger-enter Crate", "trigger-exit Crate"}));
+  }
+}
+
 TEST_F(Contacts, DisablingDestroyingOrDeactivatingEndsPairs) {
   GameObject* fl = floor();
   GameObject* crate = box("Crate", Vec3(0, 0.5f, 0), Vec3(1), true);

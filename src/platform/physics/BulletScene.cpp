@@ -769,6 +769,7 @@ void BulletScene::writeBack() {
 
 void BulletScene::step(float dt, std::vector<PairEvent>& events) {
   syncIn();
+  ContactTracker::beforeStep(*dispatcher_);
   dynamics_->stepSimulation(dt, 0);
   // Once static colliders have settled in the broadphase's fixed tree (a
   // few steps after the last one came, went or moved), rebuild its trees

@@ -34,6 +34,18 @@ PairEvent ContactTracker::event(const Pair& p, bool begin) {
   return e;
 }
 
+void ContactTracker::beforeStep(btDispatcher& dispatcher) {
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    if (m->getNumContacts() == 0) continue;
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    if (o0->hasContactResponse() && o1->hasContactResponse()) continue;
+    if (o0->isActive() || o1->isActive()) m->clearManifold();
+  }
+}
+
 void ContactTracker::update(const BulletScene& scene, btDispatcher& dispatcher, std::vector<PairEvent>& out) {
   current_.clear();
   const int manifolds = dispatcher.getNumManifolds();

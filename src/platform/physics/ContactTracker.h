@@ -20,6 +20,13 @@ class ContactTracker {
   // Manifold points farther apart than this do not count as touching.
   static constexpr float kContactOffset = 0.02f;
 
+  // Called just before each step. A trigger stops nothing, so its shapes
+  // pass through each other and a contact point kept from an earlier step
+  // can look deeper and deeper as the two part along its normal: such a pair
+  // would never end. Trigger pairs that this step will look at again start
+  // with no points; pairs whose objects are both asleep keep theirs, since
+  // the step will not look at them.
+  static void beforeStep(btDispatcher& dispatcher);
   void update(const BulletScene& scene, btDispatcher& dispatcher, std::vector<PairEvent>& out);
   // Ends every pair of `p` (into `out`, or silently when null).
   void removeCollider(const ColliderProxy& p, std::vector<PairEvent>* out);
