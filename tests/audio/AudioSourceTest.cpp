@@ -10,6 +10,7 @@
 #include "audio/AudioTestKit.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/RecordingAudioBackend.h"
+#include "platform/audio/SoundWatcher.h"
 
 using namespace zirna;
 using test::AudioWorld;
@@ -369,4 +370,70 @@ TEST(AudioSource, WhenEveryVoiceIsBusyAOneShotGivesWayBeforeALoop) {
   EXPECT_FALSE(steps.front()->isPlaying()) << "the oldest one-shot gave way";
   EXPECT_TRUE(steps.back()->isPlaying());
   EXPECT_TRUE(scream->isPlaying());
+}
+
+namespace {
+struct StartLog : SoundWatcher {
+  struct Heard {
+    std::string source, clip;
+    float volume;
+    bool loop;
+  };
+  std::vector<Heard> starts;
+  void soundStarted(const AudioSource& s, const AudioClip& clip, const VoiceParams& p) override {
+    starts.push_back({s.gameObject().name(), clip.name(), p.volume, p.loop});
+  }
+};
+}  // namespace
+
+TEST(AudioSource, ACappedClipPlaysNoLouderThanItsCapAndOthersAsSet) {
+  AudioWorld a;
+  AudioSource* sfx = a.source("SFX", "tone16");
+  sfx->volume = 0.9f;
+  a.audio->capVolume("tone16", 0.3f);     // named without its extension
+  a.audio->capVolume("tone.ogg", 0.95f);  // above what it is played at
+  sfx->play();
+  sfx->playOneShot(a.audio->clip("tone16"), 0.5f);  // 0.45, capped to 0.3
+  sfx->playOneShot(a.audio->clip("tone.ogg"), 0.5f);
+  ASSERT_EQ(a.trace.events.size(), 3u);
+  expectEvent(a.trace.events[0], "play", "SFX", "tone16.wav", 0.3f, 1.0f);
+  expectEvent(a.trace.events[1], "oneshot", "SFX", "tone16.wav", 0.3f, 1.0f);
+  expectEvent(a.trace.events[2], "oneshot", "SFX", "tone.ogg", 0.45f, 1.0f);
+  RecordingAudioBackend& rec = recorder(a);
+  ASSERT_EQ(rec.startCount(), 3u);
+  EXPECT_FLOAT_EQ(rec.start(0)->heard.gain, 0.3f) << "the voice itself is held down";
+  EXPECT_FLOAT_EQ(rec.start(2)->heard.gain, 0.45f);
+
+  // A later change of the source's volume keeps the cap on the playing voice.
+  sfx->volume = 1.0f;
+  a.w.frames(1);
+  EXPECT_FLOAT_EQ(rec.playingParams(*a.audio->clip("tone16").get())->volume, 0.3f);
+
+  // A cap of 1 lifts it.
+  a.audio->capVolume("tone16", 1.0f);
+  sfx->play();
+  expectEvent(a.trace.events.back(), "play", "SFX", "tone16.wav", 1.0f, 1.0f);
+  EXPECT_TRUE(a.w.errors.empty());
+}
+
+TEST(AudioSource, TheWatcherIsToldOfEveryStartAsItBegan) {
+  AudioWorld a;
+  StartLog log;
+  a.audio->setWatcher(&log);
+  AudioSource* door = a.source("Door", "tone16");
+  door->volume = 0.5f;
+  door->loop = true;
+  door->play();
+  door->playOneShot(a.audio->clip("tone.ogg"), 0.5f);
+  door->stop();
+  a.source("Bare")->play();  // no clip: nothing started
+  ASSERT_EQ(log.starts.size(), 2u);
+  EXPECT_EQ(log.starts[0].clip, "tone16.wav");
+  EXPECT_TRUE(log.starts[0].loop);
+  EXPECT_EQ(log.starts[1].clip, "tone.ogg");
+  EXPECT_FLOAT_EQ(log.starts[1].volume, 0.25f);
+  EXPECT_FALSE(log.starts[1].loop);
+  a.audio->setWatcher(nullptr);
+  door->play();
+  EXPECT_EQ(log.starts.size(), 2u);
 }

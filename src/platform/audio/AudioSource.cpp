@@ -1,18 +1,25 @@
 #include "platform/audio/AudioSource.h"
 
+#include <algorithm>
+
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
 
 namespace zirna {
+
+namespace {
+// A cap of 1 is none: the volume stays as set.
+float capped(float volume, float cap) { return cap < 1.0f ? std::min(volume, cap) : volume; }
+}  // namespace
 
 AudioSystem* AudioSource::system() const {
   if (!system_) system_ = world().system<AudioSystem>();
   return system_;
 }
 
-VoiceParams AudioSource::paramsFor(float scale) const {
+VoiceParams AudioSource::paramsFor(float scale, float cap) const {
   VoiceParams p;
-  p.volume = volume * scale;
+  p.volume = capped(volume * scale, cap);
   p.pitch = pitch;
   p.loop = loop;
   p.spatial = spatial;
@@ -29,13 +36,16 @@ void AudioSource::play() {
     world().log("audio: \"" + world().pathOf(&gameObject()) + "\" is disabled or inactive; its sound does not play");
     return;
   }
-  sys->trace("play", *this, clip.get(), volume, pitch);
+  mainCap_ = sys->volumeCap(clip.get());
+  sys->trace("play", *this, clip.get(), capped(volume, mainCap_), pitch);
   AudioBackend& b = sys->backend();
   b.stop(main_);
-  synced_ = paramsFor(1.0f);
+  synced_ = paramsFor(1.0f, 1.0f);
   poseChange_ = transform().changeCount();
-  main_ = b.start(clip.shared(), synced_);
+  const VoiceParams p = paramsFor(1.0f, mainCap_);
+  main_ = b.start(clip.shared(), p);
   sys->attach(*this);
+  sys->started(*this, clip.get(), p);
 }
 
 void AudioSource::playOneShot(const AudioClipRef& c, float volumeScale) {
@@ -45,7 +55,8 @@ void AudioSource::playOneShot(const AudioClipRef& c, float volumeScale) {
     world().log("audio: \"" + world().pathOf(&gameObject()) + "\" is disabled or inactive; its sound does not play");
     return;
   }
-  sys->trace("oneshot", *this, c.get(), volume * volumeScale, pitch);
+  const float cap = sys->volumeCap(c.get());
+  sys->trace("oneshot", *this, c.get(), capped(volume * volumeScale, cap), pitch);
   AudioBackend& b = sys->backend();
   // A free slot, else the one started first.
   size_t slot = 0;
@@ -61,10 +72,11 @@ void AudioSource::playOneShot(const AudioClipRef& c, float volumeScale) {
       if (shots_[i].serial < shots_[slot].serial) slot = i;
     b.stop(shots_[slot].voice);
   }
-  VoiceParams p = paramsFor(volumeScale);
+  VoiceParams p = paramsFor(volumeScale, cap);
   p.loop = false;
-  shots_[slot] = Shot{b.start(c.shared(), p), volumeScale, ++shotSerial_};
+  shots_[slot] = Shot{b.start(c.shared(), p), volumeScale, cap, ++shotSerial_};
   sys->attach(*this);
+  sys->started(*this, c.get(), p);
 }
 
 void AudioSource::stop() {
@@ -108,13 +120,15 @@ void AudioSource::sync(AudioBackend& b) {
   if (!moved && volume == synced_.volume && pitch == synced_.pitch && loop == synced_.loop &&
       spatial == synced_.spatial && minDistance == synced_.minDistance && maxDistance == synced_.maxDistance)
     return;
-  synced_ = paramsFor(1.0f);
+  synced_ = paramsFor(1.0f, 1.0f);
   poseChange_ = change;
-  b.setParams(main_, synced_);
+  VoiceParams m = synced_;
+  m.volume = capped(synced_.volume, mainCap_);
+  b.setParams(main_, m);
   for (const Shot& s : shots_) {
     if (!s.voice.valid()) continue;
     VoiceParams p = synced_;
-    p.volume = synced_.volume * s.scale;
+    p.volume = capped(synced_.volume * s.scale, s.cap);
     p.loop = false;
     b.setParams(s.voice, p);
   }
@@ -141,6 +155,7 @@ void AudioSource::registerClass(ClassRegistry& r) {
       .field("spatial", &AudioSource::spatial)
       .field("minDistance", &AudioSource::minDistance)
       .field("maxDistance", &AudioSource::maxDistance)
+      .field("caption", &AudioSource::caption)
       .op<&AudioSource::play>("Play")
       .op<&AudioSource::stop>("Stop");
 }

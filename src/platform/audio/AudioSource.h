@@ -5,7 +5,10 @@
 // it (up to kMaxOneShots at once; the oldest gives way). Volume, pitch and
 // the rest, set by code while a sound plays, reach it in the frame's audio
 // update. Disabling the source or deactivating its object silences it.
+// `caption` names what a listener who cannot hear it should be told (the
+// game's sound captions read it); empty leaves that to the clip.
 #include <array>
+#include <string>
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioClipRef.h"
@@ -28,6 +31,7 @@ class AudioSource : public Component {
   bool spatial = false;
   float minDistance = 1.0f;
   float maxDistance = 500.0f;
+  std::string caption;  // the sound caption of every sound it starts; "" for its clip's own
 
   // Starts `clip` from its beginning, replacing the main sound (not the one-shots).
   void play();
@@ -51,10 +55,11 @@ class AudioSource : public Component {
   struct Shot {
     VoiceId voice;
     float scale = 1.0f;
+    float cap = 1.0f;  // the clip's loudest volume
     uint32_t serial = 0;
   };
   AudioSystem* system() const;
-  VoiceParams paramsFor(float scale) const;
+  VoiceParams paramsFor(float scale, float cap) const;
   // Called by the system every frame while the source is attached.
   void sync(AudioBackend& backend);
   void silence(AudioBackend& backend);
@@ -62,7 +67,8 @@ class AudioSource : public Component {
   mutable AudioSystem* system_ = nullptr;
   VoiceId main_;
   std::array<Shot, kMaxOneShots> shots_{};
-  VoiceParams synced_;           // what the voices were last given (scale 1)
+  VoiceParams synced_;           // what the voices were last given (scale 1, no cap)
+  float mainCap_ = 1.0f;         // the main clip's loudest volume
   uint32_t poseChange_ = ~0u;    // transform change count last synced
   int32_t attachIndex_ = -1;     // place in the system's list
   uint32_t shotSerial_ = 0;

@@ -6,10 +6,19 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/OpenALAudioBackend.h"
 #include "platform/audio/RecordingAudioBackend.h"
+#include "platform/audio/SoundWatcher.h"
 #include "platform/core/World.h"
 #include "platform/scene/AssetLibrary.h"
 
 namespace zirna {
+
+namespace {
+// A clip's file name against a name given with or without its extension.
+bool sameClip(const std::string& file, const std::string& name) {
+  if (file == name) return true;
+  return file.size() > name.size() && file.compare(0, name.size(), name) == 0 && file[name.size()] == '.';
+}
+}  // namespace
 
 AudioSystem::AudioSystem(World& world, AudioBackendKind kind, const std::string& device)
     : world_(world), clips_(world.assets().root() + "/sounds") {
@@ -72,6 +81,33 @@ void AudioSystem::trace(const char* op, const AudioSource& s, const AudioClip* c
                      {"clip", clip ? clip->name() : std::string()},
                      {"volume", volume},
                      {"pitch", pitch}});
+}
+
+void AudioSystem::capVolume(const std::string& clip, float maxVolume) {
+  const float v = std::clamp(maxVolume, 0.0f, 1.0f);
+  for (size_t i = 0; i < capCount_; ++i) {
+    if (caps_[i].clip == clip) {
+      caps_[i].maxVolume = v;
+      return;
+    }
+  }
+  if (capCount_ == caps_.size()) {
+    world_.logError("audio: no room for a volume cap on \"" + clip + "\" (" + std::to_string(kMaxCaps) +
+                    " clips are capped already)");
+    return;
+  }
+  caps_[capCount_++] = Cap{clip, v};
+}
+
+float AudioSystem::volumeCap(const AudioClip* clip) const {
+  if (!clip) return 1.0f;
+  for (size_t i = 0; i < capCount_; ++i)
+    if (sameClip(clip->name(), caps_[i].clip)) return caps_[i].maxVolume;
+  return 1.0f;
+}
+
+void AudioSystem::started(const AudioSource& s, const AudioClip* clip, const VoiceParams& p) {
+  if (watcher_ && clip) watcher_->soundStarted(s, *clip, p);
 }
 
 void AudioSystem::update(float /*dt*/) {

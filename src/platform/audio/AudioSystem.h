@@ -5,6 +5,11 @@
 // trace event "audio" {op, source, clip, volume, pitch}, whichever backend
 // is active. The OpenAL backend makes its context the current one: one such
 // world per process.
+//
+// Clips can be given a loudest volume (the startling ones, for players who
+// ask for a gentler game): a source starting one plays it no louder, and
+// the trace shows the capped volume. One watcher may be told of every start.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +24,7 @@ namespace zirna {
 class World;
 class AudioSource;
 class AudioListener;
+class SoundWatcher;
 
 class AudioSystem : public System {
  public:
@@ -37,12 +43,24 @@ class AudioSystem : public System {
 
   void update(float dt) override;
 
+  // Sounds of the clip named `clip` play at most at `maxVolume` (0..1); 1
+  // lifts the cap. Up to kMaxCaps clips; one error line past that.
+  static constexpr size_t kMaxCaps = 8;
+  void capVolume(const std::string& clip, float maxVolume);
+  // The loudest volume for `clip` (1 when it has no cap).
+  float volumeCap(const AudioClip* clip) const;
+  // Told of every start from now on; null stops telling. The watcher must
+  // outlive its registration.
+  void setWatcher(SoundWatcher* w) { watcher_ = w; }
+  SoundWatcher* watcher() const { return watcher_; }
+
   // --- used by AudioSource and AudioListener -------------------------------
   void attach(AudioSource& s);
   void detach(AudioSource& s);
   void addListener(AudioListener& l);
   void removeListener(AudioListener& l);
   void trace(const char* op, const AudioSource& s, const AudioClip* clip, float volume, float pitch);
+  void started(const AudioSource& s, const AudioClip* clip, const VoiceParams& p);
 
  private:
   World& world_;
@@ -50,6 +68,13 @@ class AudioSystem : public System {
   std::unique_ptr<AudioBackend> backend_;
   std::vector<AudioSource*> sources_;
   std::vector<AudioListener*> listeners_;
+  struct Cap {
+    std::string clip;
+    float maxVolume = 1.0f;
+  };
+  std::array<Cap, kMaxCaps> caps_{};
+  size_t capCount_ = 0;
+  SoundWatcher* watcher_ = nullptr;
   const AudioListener* placed_ = nullptr;
   uint32_t listenerChange_ = ~0u;
 };
