@@ -9,6 +9,7 @@
 #include "interaction/Fallable.h"
 #include "interaction/Item.h"
 #include "interaction/ItemSpawner.h"
+#include "interaction/SoundCaptions.h"
 #include "interaction/StraightenUpDoor.h"
 #include "interaction/UI.h"
 #include "platform/reflect/ClassRegistry.h"
@@ -27,6 +28,7 @@ void registerInteractionClasses(ClassRegistry& registry) {
   BearTrap::registerClass(registry);
   BearTrapSpawner::registerClass(registry);
   ItemSpawner::registerClass(registry);
+  SoundCaptions::registerClass(registry);
 }
 
 }  // namespace zirna

@@ -3,10 +3,12 @@
 #include <cstring>
 
 #include "frame/Vocabulary.h"
+#include "interaction/CaptionOptions.h"
 #include "interaction/Drawer.h"
 #include "interaction/Item.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -33,6 +35,12 @@ namespace zirna {
 
 namespace {
 constexpr float kBloodFadeOut = 1.5f;
+constexpr float kGentleRise = 0.5f;   // reduced flashes: the red rises this long
+constexpr float kGentleRed = 0.6f;    // to this opacity
+constexpr float kGentleCut = 0.8f;    // and black comes over this long
+// The startling sounds whose loudness the player may cap: the scream and
+// the endings' door, laugh and creeping, and the trap snapping shut.
+constexpr const char* kStartles[] = {"scream", "door_open2", "laugh", "creep", "trap_snap"};
 constexpr float kOpeningFade = 1.0f;
 constexpr float kSuitFade = 2.0f;     // to black, held, while the suit goes on or off
 constexpr float kSightRange = 3.0f;
@@ -52,6 +60,7 @@ const Name kTriggerOpen{"open"};
 const Name kTriggerClose{"close"};
 const Name kFadeForHowLong{"FadeForHowLong"};
 const Name kWaitUntilFirstGrab{"WaitUntilFirstGrab"};
+const Name kGentleBlood{"gentleBlood"};
 
 constexpr const char* kSafeClip = "openSafe";
 
@@ -99,6 +108,9 @@ void swing(Drawer& d, Animator& anim) {
 }  // namespace
 
 void UI::onStart() {
+  const CaptionOptions options = CaptionOptions::read(world());
+  reduceFlashes = options.reduceFlashes;
+  capStartles(options.screamCap);
   // The level opens from black.
   GameObject& black = blk->gameObject();
   if (!black.activeSelf()) {
@@ -303,11 +315,55 @@ void UI::Clear() {
   if (!haltClear) cc->setText("");
 }
 
+void UI::capStartles(float cap) {
+  AudioSystem* audio = world().system<AudioSystem>();
+  if (!audio) return;
+  for (const char* clip : kStartles) audio->capVolume(clip, cap);
+}
+
 void UI::BloodFade() {
   GameObject& obj = blood->gameObject();
   if (!obj.activeSelf()) obj.setActive(true);
+  if (reduceFlashes) {
+    // Rises from where it is; never from a full red it was never shown at.
+    if (blood->fadeColor().w > kGentleRed) blood->crossFadeAlpha(0.0f, 0.0f);
+    stopSequence(kGentleBlood);
+    startSequence(gentleBlood(), kGentleBlood);
+    return;
+  }
   blood->crossFadeAlpha(1.0f, 0.0f);
   blood->crossFadeAlpha(0.0f, kBloodFadeOut);
+}
+
+Seq UI::gentleBlood() {
+  blood->crossFadeAlpha(kGentleRed, kGentleRise);
+  co_await waitSeconds(kGentleRise);
+  blood->crossFadeAlpha(0.0f, kBloodFadeOut);
+}
+
+void UI::BloodStay() {
+  stopSequence(kGentleBlood);
+  GameObject& obj = blood->gameObject();
+  if (reduceFlashes) {
+    if (!obj.activeSelf()) obj.setActive(true);
+    if (blood->fadeColor().w > kGentleRed) blood->crossFadeAlpha(0.0f, 0.0f);
+    blood->crossFadeAlpha(kGentleRed, kGentleCut);
+  } else if (obj.activeInHierarchy()) {
+    blood->crossFadeAlpha(1.0f, 0.4f);
+  } else {
+    obj.setActive(true);
+  }
+}
+
+void UI::BlackCut() { blk->crossFadeAlpha(1.0f, reduceFlashes ? kGentleCut : 0.0f); }
+
+void UI::BlackOverlay(bool shown) {
+  blkAnim->setActive(shown);
+  if (!shown || !reduceFlashes) return;
+  if (UiImage* img = blkAnim->getComponent<UiImage>()) {
+    img->crossFadeAlpha(0.0f, 0.0f);
+    img->crossFadeAlpha(1.0f, kGentleCut);
+  }
 }
 
 void UI::Pause() {
@@ -381,6 +437,7 @@ void UI::registerClass(ClassRegistry& r) {
       .field("JdoorLocked", &UI::JdoorLocked)
       .field("crouched", &UI::crouched)
       .field("zero", &UI::zero)
+      .field("reduceFlashes", &UI::reduceFlashes)
       .op<&UI::InteractButton>("InteractButton")
       .op<&UI::Drop>("Drop")
       .op<&UI::Throw>("Throw")
@@ -392,6 +449,8 @@ void UI::registerClass(ClassRegistry& r) {
       .op<&UI::ChangeHalt>("ChangeHalt")
       .op<&UI::Clear>("Clear")
       .op<&UI::BloodFade>("BloodFade")
+      .op<&UI::BloodStay>("BloodStay")
+      .op<&UI::BlackCut>("BlackCut")
       .op<&UI::Pause>("Pause")
       .op<&UI::MainMenu>("MainMenu")
       .op<&UI::JumpButtonOn>("JumpButtonOn")

@@ -66,6 +66,7 @@ class UI : public Component {
   bool JdoorLocked = true;         // the jail door is still locked
   bool crouched = false;           // which crouch icon is shown
   float zero = 0.0f;               // sideways and vertical end of the placement line
+  bool reduceFlashes = false;      // the player's choice, read when the scene starts: flashes and cuts fade gently
 
   void onStart() override;
   void onUpdate() override;  // the on-screen keys
@@ -96,8 +97,17 @@ class UI : public Component {
   // Empties the caption line unless a caption is being held.
   void Clear();
   // Red flash: the blood image at full opacity at once, then fading out
-  // over 1.5 s. A new flash restarts a running one.
+  // over 1.5 s. A new flash restarts a running one. With reduced flashes
+  // it rises to a softer red over 0.5 s before fading out the same way.
   void BloodFade();
+  // The red of a death that stays: shown at once (faded up over 0.4 s when
+  // already up), or risen to gently with reduced flashes.
+  void BloodStay();
+  // A cut to black (the endings): at once, or a 0.8 s fade with reduced flashes.
+  void BlackCut();
+  // The animated black overlay of the endings shown or hidden; with reduced
+  // flashes it fades in over 0.8 s.
+  void BlackOverlay(bool shown);
   // The pause screen on (time stands still) or off.
   void Pause();
   // Back to the menu, time running again.
@@ -127,6 +137,9 @@ class UI : public Component {
   // The carried item dropped or thrown; false when nothing is carried.
   bool letGo(bool thrown);
   void toggleCrouchIcon();
+  Seq gentleBlood();
+  // The loudest the scream and the jump scares may be, from the options.
+  void capStartles(float cap);
 };
 
 }  // namespace zirna

@@ -191,11 +191,7 @@ Seq One::Outside() {
   }
   co_await waitSeconds(1.3f);
 
-  GameObject& blood = ui->blood->gameObject();
-  if (blood.activeInHierarchy())
-    ui->blood->crossFadeAlpha(1.0f, 0.4f);
-  else
-    blood.setActive(true);
+  ui->BloodStay();
   ui->controls->setActive(false);
   fp->anim->setTrigger(kDead);
   bkGround->stop();
@@ -218,7 +214,7 @@ void One::beginLose() {
 Seq One::Lose() {
   beginLose();
   co_await waitSeconds(6.0f);
-  ui->blk->crossFadeAlpha(1.0f, 0.0f);
+  ui->BlackCut();
   playLaugh(*bkGround);
   co_await waitSeconds(4.0f);
   world().loadScene(vocab::kSceneMenu);
@@ -229,12 +225,12 @@ Seq One::Lose2() {
   Ref<Animator> set = loseSet->getComponent<Animator>();
   set->play(kLose2State);
   co_await waitSeconds(20.0f);
-  ui->blkAnim->setActive(true);
+  ui->BlackOverlay(true);
   co_await waitSeconds(10.0f);
   bkGround->playOneShot(auds->creep);
   co_await waitSeconds(30.0f);
-  ui->blk->crossFadeAlpha(1.0f, 0.0f);
-  ui->blkAnim->setActive(false);
+  ui->BlackCut();
+  ui->BlackOverlay(false);
   co_await waitSeconds(3.0f);
   bkGround->stop();
   co_await waitSeconds(10.0f);

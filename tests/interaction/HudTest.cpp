@@ -232,8 +232,8 @@ namespace {
 // the caption line sits in the lower third.
 TEST(Hud, NothingOverlapsOnLandscapeScreens) {
   const char* parts[] = {"Open",       "Drop",     "Crouch",    "Suit",    "Pause",     "ModB",
-                         "TrapButton", "TrapProg", "Objective", "Caption", "FrameRate", "Controls/Jump",
-                         "Controls/Joystick", "Controls/Dot"};
+                         "TrapButton", "TrapProg", "Objective", "Caption", "SoundCaption", "FrameRate",
+                         "Controls/Jump", "Controls/Joystick", "Controls/Dot"};
   struct Size {
     int w, h;
   };
@@ -255,6 +255,7 @@ TEST(Hud, NothingOverlapsOnLandscapeScreens) {
     // Captions and item names in the lower third; the aiming dot in the middle.
     const ScreenRect caption = rig.world->findPath("Canvas/Caption")->getComponent<UiRect>()->screenRect();
     EXPECT_LE(caption.max.y, s.h / 3.0f);
+    EXPECT_LE(rig.world->findPath("Canvas/SoundCaption")->getComponent<UiRect>()->screenRect().max.y, s.h / 3.0f);
     const ScreenRect dot = rig.world->findPath("Canvas/Controls/Dot")->getComponent<UiRect>()->screenRect();
     EXPECT_NEAR((dot.min.x + dot.max.x) / 2, s.w / 2.0f, 1.0f);
     EXPECT_NEAR((dot.min.y + dot.max.y) / 2, s.h / 2.0f, 1.0f);

@@ -1,0 +1,42 @@
+#include "interaction/CaptionOptions.h"
+
+#include <string>
+
+#include "platform/core/World.h"
+#include "platform/prefs/PrefsStore.h"
+
+namespace zirna {
+
+namespace {
+int readInt(World& w, const PrefsStore& prefs, const char* key, int lo, int hi, int def) {
+  if (!prefs.hasKey(key)) return def;
+  const int sentinel = lo - 1;
+  const int v = prefs.getInt(key, sentinel);
+  if (v >= lo && v <= hi) return v;
+  w.log(std::string("options: \"") + key + "\" is not a whole number from " + std::to_string(lo) + " to " +
+        std::to_string(hi) + "; it reads as " + std::to_string(def));
+  return def;
+}
+
+float readFloat(World& w, const PrefsStore& prefs, const char* key, float def) {
+  if (!prefs.hasKey(key)) return def;
+  const float v = prefs.getFloat(key, -1.0f);
+  if (v >= 0.0f && v <= 1.0f) return v;
+  w.log(std::string("options: \"") + key + "\" is not a number from 0 to 1; it reads as " + std::to_string(def));
+  return def;
+}
+}  // namespace
+
+CaptionOptions CaptionOptions::read(World& w) {
+  CaptionOptions o;
+  const PrefsStore* prefs = w.service<PrefsStore>();
+  if (!prefs) return o;
+  o.soundCaptions = readInt(w, *prefs, "soundCaptions", 0, 1, 0) == 1;
+  o.captionSize = readInt(w, *prefs, "captionSize", 0, 2, o.captionSize);
+  o.captionOpacity = readFloat(w, *prefs, "captionOpacity", o.captionOpacity);
+  o.reduceFlashes = readInt(w, *prefs, "reduceFlashes", 0, 1, 0) == 1;
+  o.screamCap = readFloat(w, *prefs, "screamCap", o.screamCap);
+  return o;
+}
+
+}  // namespace zirna
