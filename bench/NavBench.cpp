@@ -1,6 +1,6 @@
 // Navigation costs: building the mesh of a house-sized scene (two floors
-// joined by stairs, 24 rooms, about 300 boxes), and one frame of a crowd
-// chasing a moving target through it.
+// joined by stairs, 24 rooms, about 300 boxes) on one thread and on all
+// cores, and one frame of a crowd chasing a moving target through it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -86,9 +86,11 @@ struct Bench {
   }
 };
 
+// The mesh's tiles built on one thread, and on one per core (threads 0).
 void BM_NavBuildHouse(benchmark::State& state) {
   Bench b;
   b.house();
+  b.nav->setBuildThreads(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     bool ok = b.nav->rebuild();
     benchmark::DoNotOptimize(ok);
@@ -97,8 +99,9 @@ void BM_NavBuildHouse(benchmark::State& state) {
   state.counters["boxes"] = b.boxes;
   state.counters["tiles"] = s.tiles;
   state.counters["polygons"] = s.polygons;
+  state.counters["threads"] = s.threads;
 }
-BENCHMARK(BM_NavBuildHouse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavBuildHouse)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // One frame of N agents renewing their destination to a target that walks
 // through the house, then moved by the crowd.

@@ -95,6 +95,46 @@ TEST(NavMesh, PathsGoAroundWallsAndUpStairs) {
   EXPECT_LT(f.nav->pathLength(Vec3(5.0f, 0.0f, 6.0f), upstairs), 40.0f);
 }
 
+TEST(NavMesh, TilesBuiltOnManyThreadsMakeTheSameMesh) {
+  // The walled room with stairs up to a floor, in tiles of 3.2: 7 x 7 tiles.
+  auto build = [](int threads, float wallX) {
+    NavFixture f;
+    NavSettings s;
+    s.tileSize = 32;
+    f.nav->setSettings(s);
+    f.nav->setBuildThreads(threads);
+    f.floor("Ground", Vec3(0.0f), 0.0f, Vec2(20.0f, 20.0f));
+    f.box("Wall", Vec3(wallX, 1.5f, 0.0f), Vec3(12.0f, 3.0f, 0.4f));
+    f.floor("Upper", Vec3(5.0f, 0.0f, 6.0f), 3.0f, Vec2(10.0f, 8.0f));
+    for (int i = 1; i <= 15; ++i) {
+      const float top = 0.2f * static_cast<float>(i);
+      f.box("Step" + std::to_string(i), Vec3(-4.5f + 0.3f * (static_cast<float>(i) - 0.5f), top * 0.5f, 8.5f),
+            Vec3(0.3f, top, 3.0f));
+    }
+    EXPECT_TRUE(f.nav->rebuild());
+    EXPECT_TRUE(f.w.errors.empty());
+    NavBuildStats st = f.nav->buildStats();
+    st.milliseconds = f.nav->pathLength(Vec3(0.0f, 0.0f, -5.0f), Vec3(5.0f, 3.0f, 6.0f));  // compared as well
+    return st;
+  };
+  const NavBuildStats one = build(1, 0.0f);
+  EXPECT_EQ(one.threads, 1);
+  EXPECT_EQ(one.tilesX * one.tilesZ, 49);
+  EXPECT_GT(one.tiles, 40);
+  EXPECT_TRUE(std::isfinite(one.milliseconds));
+  for (int threads : {2, 3, 8, 64}) {
+    SCOPED_TRACE(threads);
+    const NavBuildStats many = build(threads, 0.0f);
+    EXPECT_EQ(many.threads, std::min(threads, 49));
+    EXPECT_EQ(many.tiles, one.tiles);
+    EXPECT_EQ(many.polygons, one.polygons);
+    EXPECT_EQ(many.digest, one.digest);
+    EXPECT_EQ(many.milliseconds, one.milliseconds);
+  }
+  // The digest tells meshes apart: the wall a little to the side.
+  EXPECT_NE(build(4, 1.0f).digest, one.digest);
+}
+
 TEST(NavMesh, RaysStopAtTheEdgeOfTheFloor) {
   NavFixture f;
   wallRoom(f);

@@ -5,9 +5,12 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <system_error>
+#include <thread>
 
 namespace zirna {
 
@@ -53,7 +56,8 @@ struct RcPtr {
 
 }  // namespace
 
-// Keeps the first error Recast reports, for the build's one error line.
+// Keeps the first error Recast reports, for the build's one error line;
+// one for each thread that builds tiles.
 class NavMeshBuilder::Context : public rcContext {
  public:
   Context() : rcContext(true) {}
@@ -65,7 +69,7 @@ class NavMeshBuilder::Context : public rcContext {
   }
 };
 
-NavMeshBuilder::NavMeshBuilder(const NavSettings& settings) : s_(settings), ctx_(std::make_unique<Context>()) {}
+NavMeshBuilder::NavMeshBuilder(const NavSettings& settings) : s_(settings) {}
 NavMeshBuilder::~NavMeshBuilder() = default;
 
 void NavMeshBuilder::addMesh(const Mesh& mesh, const Mat4& toWorld, bool walkable) {
@@ -188,7 +192,7 @@ void NavMeshBuilder::markOpening(const Opening& o, const std::vector<unsigned ch
   }
 }
 
-void NavMeshBuilder::fillConvex(const Input& in, rcHeightfield& hf, int flagMergeThr) const {
+void NavMeshBuilder::fillConvex(Context& ctx, const Input& in, rcHeightfield& hf, int flagMergeThr) const {
   const float cs = hf.cs, ch = hf.ch;
   const int x0 = std::max(0, static_cast<int>(std::floor((in.min.x - hf.bmin[0]) / cs)));
   const int x1 = std::min(hf.width - 1, static_cast<int>(std::floor((in.max.x - hf.bmin[0]) / cs)));
@@ -217,7 +221,7 @@ void NavMeshBuilder::fillConvex(const Input& in, rcHeightfield& hf, int flagMerg
       if (smax < 0 || smin > RC_SPAN_MAX_HEIGHT) continue;
       smin = std::clamp(smin, 0, RC_SPAN_MAX_HEIGHT);
       smax = std::clamp(smax, smin + 1, RC_SPAN_MAX_HEIGHT);
-      rcAddSpan(ctx_.get(), hf, x, z, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax), RC_NULL_AREA,
+      rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax), RC_NULL_AREA,
                 flagMergeThr);
     }
   }
@@ -227,7 +231,7 @@ dtNavMesh* NavMeshBuilder::build(NavBuildStats& stats, std::string& err) {
   auto t0 = std::chrono::steady_clock::now();
   stats = NavBuildStats{};
   err.clear();
-  ctx_->firstError.clear();
+  stats.digest = 14695981039346656037ull;
   for (const Input& in : meshes_) stats.triangles += static_cast<int>(in.areas.size());
   if (meshes_.empty()) return nullptr;
 
@@ -286,28 +290,78 @@ dtNavMesh* NavMeshBuilder::build(NavBuildStats& stats, std::string& err) {
     return nullptr;
   }
 
-  for (int tz = 0; tz < th; ++tz) {
-    for (int tx = 0; tx < tw; ++tx) {
-      float tmin[3] = {bmin.x + static_cast<float>(tx * ts) * cs, bmin.y, bmin.z + static_cast<float>(tz * ts) * cs};
-      float tmax[3] = {bmin.x + static_cast<float>((tx + 1) * ts) * cs, bmax.y, bmin.z + static_cast<float>((tz + 1) * ts) * cs};
-      int size = 0, polys = 0;
-      unsigned char* data = buildTile(tx, tz, tmin, tmax, size, polys, err);
-      if (!err.empty()) {
-        dtFree(data);
-        dtFreeNavMesh(nav);
-        return nullptr;
-      }
-      if (!data) continue;
-      if (polys > params.maxPolys || dtStatusFailed(nav->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
-        dtFree(data);
-        dtFreeNavMesh(nav);
-        err = "navigation tile " + std::to_string(tx) + "," + std::to_string(tz) + " could not be added (" +
-              std::to_string(polys) + " polygons)";
-        return nullptr;
-      }
-      ++stats.tiles;
-      stats.polygons += polys;
+  // Every tile is built on its own (from the same read-only input) by
+  // whichever thread takes it next; the tiles then join the mesh in order.
+  const int count = tw * th;
+  if (count == 0) {
+    dtFreeNavMesh(nav);
+    return nullptr;
+  }
+  std::vector<Tile> tiles(static_cast<size_t>(count));
+  std::atomic<int> next{0};
+  std::atomic<bool> failed{false};
+  auto work = [&] {
+    Context ctx;
+    // Tiles are taken in order and a tile taken is always built, so after a
+    // failure every tile before it is built too: the error reported is the
+    // first in order whatever the threads did.
+    while (!failed) {
+      const int i = next++;
+      if (i >= count) break;
+      const int tx = i % tw, tz = i / tw;
+      const float tmin[3] = {bmin.x + static_cast<float>(tx * ts) * cs, bmin.y, bmin.z + static_cast<float>(tz * ts) * cs};
+      const float tmax[3] = {bmin.x + static_cast<float>((tx + 1) * ts) * cs, bmax.y,
+                             bmin.z + static_cast<float>((tz + 1) * ts) * cs};
+      ctx.firstError.clear();
+      buildTile(ctx, tx, tz, tmin, tmax, tiles[static_cast<size_t>(i)]);
+      if (!tiles[static_cast<size_t>(i)].err.empty()) failed = true;
     }
+  };
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  stats.threads = std::clamp(threads_ > 0 ? threads_ : cores, 1, count);
+  {
+    std::vector<std::jthread> helpers;
+    helpers.reserve(static_cast<size_t>(stats.threads - 1));
+    try {
+      for (int i = 1; i < stats.threads; ++i) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      // No more threads to be had: those started and this one do the rest.
+    }
+    stats.threads = static_cast<int>(helpers.size()) + 1;
+    work();
+  }
+
+  auto freeTiles = [&](size_t from) {
+    for (size_t i = from; i < tiles.size(); ++i) dtFree(tiles[i].data);
+  };
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    Tile& t = tiles[i];
+    const int tx = static_cast<int>(i) % tw, tz = static_cast<int>(i) / tw;
+    if (!t.err.empty()) {
+      err = t.err;
+      freeTiles(i);
+      dtFreeNavMesh(nav);
+      return nullptr;
+    }
+    if (!t.data) continue;
+    if (t.polys > params.maxPolys || dtStatusFailed(nav->addTile(t.data, t.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+      err = "navigation tile " + std::to_string(tx) + "," + std::to_string(tz) + " could not be added (" +
+            std::to_string(t.polys) + " polygons)";
+      freeTiles(i);
+      dtFreeNavMesh(nav);
+      return nullptr;
+    }
+    ++stats.tiles;
+    stats.polygons += t.polys;
+  }
+  // FNV-1a over the joined tiles in the mesh's own order, their links
+  // between neighbours included.
+  const dtNavMesh& joined = *nav;
+  for (int i = 0; i < joined.getMaxTiles(); ++i) {
+    const dtMeshTile* t = joined.getTile(i);
+    if (!t || !t->header) continue;
+    stats.digest = (stats.digest ^ static_cast<uint64_t>(i)) * 1099511628211ull;
+    for (int k = 0; k < t->dataSize; ++k) stats.digest = (stats.digest ^ t->data[k]) * 1099511628211ull;
   }
   stats.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   if (stats.tiles == 0) {
@@ -317,9 +371,8 @@ dtNavMesh* NavMeshBuilder::build(NavBuildStats& stats, std::string& err) {
   return nav;
 }
 
-unsigned char* NavMeshBuilder::buildTile(int tx, int tz, const float* tileMin, const float* tileMax, int& dataSize, int& polys,
-                                         std::string& err) {
-  rcContext* ctx = ctx_.get();
+void NavMeshBuilder::buildTile(Context& context, int tx, int tz, const float* tileMin, const float* tileMax, Tile& out) const {
+  rcContext* ctx = &context;
   const float cs = s_.cellSize, ch = s_.cellHeight;
   const int walkableHeight = static_cast<int>(std::ceil(s_.agentHeight / ch));
   const int walkableClimb = static_cast<int>(std::floor(s_.agentClimb / ch));
@@ -333,10 +386,9 @@ unsigned char* NavMeshBuilder::buildTile(int tx, int tz, const float* tileMin, c
     return in.max.x >= bmin[0] && in.min.x <= bmax[0] && in.max.z >= bmin[2] && in.min.z <= bmax[2] && in.max.y >= bmin[1] &&
            in.min.y <= bmax[1];
   };
-  auto fail = [&](const char* what) -> unsigned char* {
-    err = std::string("navigation tile ") + std::to_string(tx) + "," + std::to_string(tz) + ": " + what +
-          (ctx_->firstError.empty() ? "" : " (" + ctx_->firstError + ")");
-    return nullptr;
+  auto fail = [&](const char* what) {
+    out.err = std::string("navigation tile ") + std::to_string(tx) + "," + std::to_string(tz) + ": " + what +
+              (context.firstError.empty() ? "" : " (" + context.firstError + ")");
   };
 
   RcPtr<rcHeightfield, rcFreeHeightField> hf(rcAllocHeightfield());
@@ -348,9 +400,9 @@ unsigned char* NavMeshBuilder::buildTile(int tx, int tz, const float* tileMin, c
     if (!rcRasterizeTriangles(ctx, in.verts.data(), static_cast<int>(in.verts.size() / 3), in.tris.data(), in.areas.data(),
                               static_cast<int>(in.areas.size()), *hf, walkableClimb))
       return fail("could not voxelise the surfaces");
-    if (in.convex && in.max.y - in.min.y >= s_.agentHeight * 0.5f) fillConvex(in, *hf, walkableClimb);
+    if (in.convex && in.max.y - in.min.y >= s_.agentHeight * 0.5f) fillConvex(context, in, *hf, walkableClimb);
   }
-  if (!any) return nullptr;
+  if (!any) return;
 
   rcFilterLowHangingWalkableObstacles(ctx, walkableClimb, *hf);
   rcFilterLedgeSpans(ctx, walkableHeight, walkableClimb, *hf);
@@ -359,7 +411,7 @@ unsigned char* NavMeshBuilder::buildTile(int tx, int tz, const float* tileMin, c
   RcPtr<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
   if (!chf.p || !rcBuildCompactHeightfield(ctx, walkableHeight, walkableClimb, *hf, *chf))
     return fail("could not compact the voxels");
-  if (chf->spanCount == 0) return nullptr;
+  if (chf->spanCount == 0) return;
 
   // Obstacles: nothing under or on them is walked on.
   for (const Input& in : meshes_) {
@@ -398,11 +450,11 @@ unsigned char* NavMeshBuilder::buildTile(int tx, int tz, const float* tileMin, c
   const float maxError = std::clamp(0.2f / cs, 1.1f, 3.0f);
   if (!cset.p || !rcBuildContours(ctx, *chf, maxError, maxEdge, *cset, RC_CONTOUR_TESS_WALL_EDGES))
     return fail("could not trace contours");
-  if (cset->nconts == 0) return nullptr;
+  if (cset->nconts == 0) return;
 
   RcPtr<rcPolyMesh, rcFreePolyMesh> pmesh(rcAllocPolyMesh());
   if (!pmesh.p || !rcBuildPolyMesh(ctx, *cset, DT_VERTS_PER_POLYGON, *pmesh)) return fail("could not build polygons");
-  if (pmesh->npolys == 0) return nullptr;
+  if (pmesh->npolys == 0) return;
   RcPtr<rcPolyMeshDetail, rcFreePolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
   if (!dmesh.p || !rcBuildPolyMeshDetail(ctx, *pmesh, *chf, cs * 6.0f, ch, *dmesh)) return fail("could not build surface detail");
 
@@ -433,10 +485,8 @@ unsigned char* NavMeshBuilder::buildTile(int tx, int tz, const float* tileMin, c
   p.cs = cs;
   p.ch = ch;
   p.buildBvTree = true;
-  unsigned char* data = nullptr;
-  if (!dtCreateNavMeshData(&p, &data, &dataSize)) return fail("could not pack the tile");
-  polys = pmesh->npolys;
-  return data;
+  if (!dtCreateNavMeshData(&p, &out.data, &out.size)) return fail("could not pack the tile");
+  out.polys = pmesh->npolys;
 }
 
 }  // namespace zirna

@@ -2,7 +2,9 @@
 // Turns the triangles of the scene's navigation surfaces into a tiled
 // navigation mesh: voxelise each tile, keep the floor an agent fits on,
 // carve out the footprints of obstacles, and trace polygons over it.
-#include <memory>
+// Tiles are built side by side on worker threads and joined into the mesh
+// in a fixed order, so the mesh is the same however many threads built it.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,12 @@ namespace zirna {
 
 struct NavBuildStats {
   int tilesX = 0, tilesZ = 0;
+  int threads = 0;  // threads that built tiles
   int tiles = 0;  // tiles that hold polygons
   int polygons = 0;
+  // A digest of the finished mesh's tiles and their links: the same mesh
+  // gives the same value.
+  uint64_t digest = 0;
   int triangles = 0;  // input triangles
   double milliseconds = 0.0;
 };
@@ -47,6 +53,10 @@ class NavMeshBuilder {
   // over x/z.
   std::vector<Vec2> addOpening(const std::vector<Vec3>& points);
 
+  // Threads that build tiles: 0 (the default) for one per core, never more
+  // than there are tiles.
+  void setThreads(int n) { threads_ = n < 0 ? 0 : n; }
+
   // The finished mesh (owned by the caller, free with dtFreeNavMesh), or
   // nullptr when there is nothing to walk on; `err` is set on a failure.
   dtNavMesh* build(NavBuildStats& stats, std::string& err);
@@ -68,9 +78,16 @@ class NavMeshBuilder {
     bool walkable = true;
     bool convex = false;
   };
-  unsigned char* buildTile(int tx, int tz, const float* tileMin, const float* tileMax, int& dataSize, int& polys,
-                           std::string& err);
-  void fillConvex(const Input& in, rcHeightfield& hf, int flagMergeThr) const;
+  class Context;
+  // One tile's packed data (nullptr when it holds no floor) or its error.
+  struct Tile {
+    unsigned char* data = nullptr;
+    int size = 0;
+    int polys = 0;
+    std::string err;
+  };
+  void buildTile(Context& ctx, int tx, int tz, const float* tileMin, const float* tileMax, Tile& out) const;
+  void fillConvex(Context& ctx, const Input& in, rcHeightfield& hf, int flagMergeThr) const;
 
   struct Opening {
     std::vector<float> footprint;  // convex outline in x/z (as x, y, z)
@@ -82,8 +99,7 @@ class NavMeshBuilder {
   NavSettings s_;
   std::vector<Input> meshes_;
   Vec3 min_{0.0f}, max_{0.0f};
-  class Context;
-  std::unique_ptr<Context> ctx_;
+  int threads_ = 0;
 };
 
 }  // namespace zirna

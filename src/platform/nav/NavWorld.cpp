@@ -68,6 +68,7 @@ void NavWorld::ensureBuilt() {
 bool NavWorld::rebuild() {
   pending_ = false;
   NavMeshBuilder builder(settings_);
+  builder.setThreads(buildThreads_);
   std::vector<NavSurface*> surfaces;
   world_.findAll(surfaces);
   doors_.clear();

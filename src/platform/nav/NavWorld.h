@@ -46,6 +46,8 @@ class NavWorld : public System {
   // Builds the mesh now from every active NavSurface; false when there is
   // nothing to walk on. Agents are put back on the new mesh, paths replanned.
   bool rebuild();
+  // Threads that build the mesh's tiles: 0 (the default) for one per core.
+  void setBuildThreads(int n) { buildThreads_ = n; }
   bool hasNavMesh() const;
   const NavBuildStats& buildStats() const { return stats_; }
 
@@ -84,6 +86,7 @@ class NavWorld : public System {
   std::unique_ptr<NavCrowd> crowd_;
   NavDoors doors_;
   bool pending_ = true;
+  int buildThreads_ = 0;
   uint64_t pendingFrame_ = 0;
 };
 
