@@ -11,6 +11,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/prefs/PrefsStore.h"
 #include "platform/reflect/Arg.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiDrawList.h"
@@ -39,11 +40,17 @@ std::string shot(const std::string& name) { return R"({"do": "screenshot", "file
 constexpr const char* kNextFrame = R"({"do": "wait", "seconds": 0.05})";
 
 // Plays `lines` in a window on the HUD scene; the screenshots land in the returned folder.
-std::filesystem::path play(const std::string& name, const std::vector<std::string>& lines) {
+// `options`: whole-number settings stored before the game starts.
+std::filesystem::path play(const std::string& name, const std::vector<std::string>& lines,
+                           const std::vector<std::pair<const char*, int>>& options = {}) {
   namespace fs = std::filesystem;
   const fs::path dir = processTemp("hud-window-" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
+  if (!options.empty()) {
+    PrefsStore prefs(dir / "data");
+    for (const auto& [key, v] : options) prefs.setInt(key, v);
+  }
   {
     std::ofstream script(dir / "play.jsonl");
     for (const std::string& l : lines) script << l << "\n";
@@ -100,6 +107,27 @@ TEST(RenderWindow, TheRedFlashOfAStrikeIsSeenAndGoneTwoSecondsLater) {
   const Rgb edge = at(struck, Vec2(12, kH / 2));
   EXPECT_GT(edge.r, 150) << edge;
   EXPECT_LT(edge.g, 40) << edge;
+}
+
+// With reduced flashes the same strike's red rises instead of striking the
+// eye: next to nothing the frame after, a clear red half a second on, and
+// gone as before.
+TEST(RenderWindow, WithReducedFlashesTheRedOfAStrikeRisesGently) {
+  NEEDS_WINDOW();
+  const Folder dir{play("gentle-flash",
+                        {kOpened, backdrop(0.5f), kNextFrame,
+                         R"({"do": "call", "path": "Player", "component": "Player", "op": "RecieveHit"})", kNextFrame,
+                         shot("struck"), R"({"do": "wait", "seconds": 0.55})", shot("risen"),
+                         R"({"do": "wait", "seconds": 2.2})", shot("after")},
+                        {{"reduceFlashes", 1}})};
+  const Image struck = picture(dir.dir, "struck"), risen = picture(dir.dir, "risen"), after = picture(dir.dir, "after");
+  ASSERT_EQ(struck.width, kW);
+  const Rgb first = at(struck, Vec2(12, kH / 2)), up = at(risen, Vec2(12, kH / 2));
+  EXPECT_LT(first.r, 175) << "no sudden red: " << first;
+  EXPECT_GT(first.g, 70) << first;
+  EXPECT_TRUE(reddish(up)) << up;
+  EXPECT_GT(up.g, 20) << "softer than the full flash: " << up;
+  EXPECT_TRUE(close(at(after, Vec2(12, kH / 2)), 128, 128, 128, 4)) << at(after, Vec2(12, kH / 2));
 }
 
 // The dot in the middle of the view: seen over the dark item ahead while
