@@ -13,6 +13,11 @@ namespace {
 std::atomic<uint64_t> gAllocations{0};
 }
 
+namespace zirna::test {
+// Allocations made in this test program so far (for the other steady-frame tests).
+uint64_t allocationsSoFar() { return gAllocations.load(); }
+}  // namespace zirna::test
+
 void* operator new(std::size_t n) {
   ++gAllocations;
   if (void* p = std::malloc(n ? n : 1)) return p;
