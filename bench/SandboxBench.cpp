@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,11 +77,21 @@ struct Sandbox {
     p->gameObject().addComponent<HallWalk>();
   }
 
-  double frame() {
+  // One frame's wall time; `cpu` gets the time this thread ran, which a
+  // machine shared with other work does not stretch.
+  double frame(double* cpu = nullptr) {
     input.beginFrame();
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = threadCpuMs();
     world->step(1.0 / 60.0);
+    if (cpu) *cpu = threadCpuMs() - c0;
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  }
+
+  static double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
   }
 };
 
@@ -105,12 +116,21 @@ void BM_SandboxCrowdRamp(benchmark::State& state) {
         if (++spawns % 10 == 0 && withAllies && s.menu->aZirnas.size() < 100) s.menu->SpawnAZirna();
         s.frame();
       }
-      std::vector<double> ms;
+      // Made room for first, so the counted frames' allocations are the game's own.
+      std::vector<double> ms, cpu;
+      ms.reserve(300);
+      cpu.reserve(300);
       const uint64_t before = bench::allocations();
-      for (int i = 0; i < 300; ++i) ms.push_back(s.frame());
+      for (int i = 0; i < 300; ++i) {
+        double c = 0.0;
+        ms.push_back(s.frame(&c));
+        cpu.push_back(c);
+      }
       const std::string at = std::to_string(level);
       state.counters["p50_ms@" + at] = percentile(ms, 0.5);
       state.counters["p99_ms@" + at] = percentile(ms, 0.99);
+      state.counters["p50_cpu_ms@" + at] = percentile(cpu, 0.5);
+      state.counters["p99_cpu_ms@" + at] = percentile(cpu, 0.99);
       state.counters["enemies@" + at] = static_cast<double>(s.menu->zirnas.size());
       if (level == 1000)
         state.counters["allocs_per_frame@1000"] = static_cast<double>(bench::allocations() - before) / 300.0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/World.h"
+#include "platform/reflect/ClassRegistry.h"
 #include "platform/core/WorldLimits.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
@@ -20,6 +21,9 @@ constexpr float kAngularSleep = 0.25f;
 // not moved: it gets no velocity from the jump.
 constexpr float kTeleportDistance = 1.0f;
 constexpr float kWakeMargin = 0.05f;
+// Sleeping bodies up to which the static colliders moved in a step are
+// looked over one by one.
+constexpr size_t kWakeScanLimit = 64;
 constexpr float kScaleEpsilon = 1e-5f;
 constexpr int kQuietSteps = 3;
 
@@ -99,6 +103,10 @@ BulletScene::BulletScene(World& world, PhysicsWorld& owner) : world_(world), own
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
+  // Objects moved between steps find their new pairs in the step, all
+  // together, rather than each on its own as it moves: a crowd of moving
+  // colliders otherwise searches the trees once per collider and step.
+  broadphase_->m_deferedcollide = true;
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   dynamics_->setGravity(toBt(gravity_));
@@ -107,6 +115,7 @@ BulletScene::BulletScene(World& world, PhysicsWorld& owner) : world_(world), own
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
   placeholder_ = std::make_unique<btSphereShape>(btScalar(0.05));
   rayStack_.reserve(128);
+  rigidbodyClass_ = world_.registry().find(std::type_index(typeid(Rigidbody)));
 }
 
 BulletScene::~BulletScene() {
@@ -172,9 +181,15 @@ void BulletScene::colliderChanged(Collider& c) {
 }
 
 BodyProxy* BulletScene::findBody(const Collider& c) const {
+  // Asked of every moved collider each step: the class's record answers
+  // what a cast through the type information would, for less.
   for (const GameObject* o = &c.gameObject(); o; o = o->parent())
-    for (const auto& comp : o->components())
-      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->proxy_) return rb->proxy_;
+    for (const auto& comp : o->components()) {
+      if (rigidbodyClass_ && !comp->classInfo().isA(*rigidbodyClass_)) continue;
+      if (auto* rb = rigidbodyClass_ ? static_cast<Rigidbody*>(comp.get()) : dynamic_cast<Rigidbody*>(comp.get());
+          rb && rb->proxy_)
+        return rb->proxy_;
+    }
   return nullptr;
 }
 
@@ -523,6 +538,33 @@ void BulletScene::wakeAround(btVector3 mn, btVector3 mx) {
   broadphase_->aabbTest(mn - m, mx + m, cb);
 }
 
+void BulletScene::wakeAroundMoved() {
+  if (moved_.empty()) return;
+  sleepers_.clear();
+  for (auto& b : bodies_)
+    if (b->body && b->inWorld && b->body->getBroadphaseHandle() && b->body->getActivationState() == ISLAND_SLEEPING)
+      sleepers_.push_back(b->body.get());
+  // Many sleepers: asking the broadphase around each moved collider is cheaper.
+  if (sleepers_.size() > kWakeScanLimit) {
+    for (const btDbvtAabbMm& r : moved_) wakeAround(r.Mins(), r.Maxs());
+    moved_.clear();
+    return;
+  }
+  const btVector3 m(kWakeMargin, kWakeMargin, kWakeMargin);
+  for (btCollisionObject* o : sleepers_) {
+    // The body as the broadphase holds it (what a query around the collider would meet).
+    const btDbvtAabbMm& v = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle())->leaf->volume;
+    for (const btDbvtAabbMm& r : moved_) {
+      const btDbvtAabbMm near = btDbvtAabbMm::FromMM(r.Mins() - m, r.Maxs() + m);
+      if (Intersect(v, near)) {
+        o->activate(true);
+        break;
+      }
+    }
+  }
+  moved_.clear();
+}
+
 void BulletScene::wakeAround(const btCollisionObject& obj) {
   if (!obj.getBroadphaseHandle()) return;
   btVector3 mn, mx;
@@ -678,7 +720,7 @@ void BulletScene::syncIn() {
         p.object->getCollisionShape()->getAabb(pose, mn1, mx1);
         mn0.setMin(mn1);
         mx0.setMax(mx1);
-        wakeAround(mn0, mx0);
+        moved_.push_back(btDbvtAabbMm::FromMM(mn0, mx0));
         staticEdited();
         break;
       }
@@ -696,6 +738,7 @@ void BulletScene::syncIn() {
         break;
     }
   }
+  wakeAroundMoved();
   // Bodies left out while outside the world come back once moved inside.
   for (auto& owned : bodies_) {
     BodyProxy& b = *owned;

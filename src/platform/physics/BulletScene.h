@@ -19,6 +19,7 @@
 #include "platform/physics/ShapeFactory.h"
 
 namespace zirna {
+class ClassInfo;
 class Collider;
 class GameObject;
 class PhysicsWorld;
@@ -88,6 +89,10 @@ class BulletScene {
   void collectColliders(GameObject& obj, std::vector<ColliderProxy*>& out) const;
   void wakeAround(btVector3 mn, btVector3 mx);
   void wakeAround(const btCollisionObject& obj);
+  // Wakes the sleeping bodies the static colliders moved this step passed
+  // over: a crowd of them moving every step asks the broadphase once per
+  // sleeping body rather than once per collider.
+  void wakeAroundMoved();
   void refreshPairs(ColliderProxy& p);
   void syncIn();
   void writeBack();
@@ -110,6 +115,9 @@ class BulletScene {
   std::vector<BodyProxy*> dirty_;
   std::unordered_set<uint64_t> ignores_;
   mutable std::vector<RayCaster::Entry> rayStack_;  // scratch for ray casts
+  std::vector<btDbvtAabbMm> moved_;                  // scratch: where moved static colliders were and are
+  std::vector<btCollisionObject*> sleepers_;          // scratch: bodies asleep when they moved
+  const ClassInfo* rigidbodyClass_ = nullptr;
   Vec3 gravity_{0.0f, -9.81f, 0.0f};
   uint32_t nextId_ = 1;
   uint32_t staticEdits_ = 0;  // static colliders added, removed or moved since the trees were rebuilt
