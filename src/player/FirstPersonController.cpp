@@ -8,6 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Contact.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/reflect/ClassRegistry.h"
@@ -29,6 +30,13 @@ const Name kStopIdle{"Idle"};
 constexpr float kCrouchHeight = 1.0f;
 constexpr float kStandHeight = 2.0f;
 constexpr float kJumpSpeed = 5.0f;
+// Ground this much farther below the feet than they would touch still counts
+// as stood on (the body rests a little above what holds it).
+constexpr float kGroundMargin = 0.08f;
+// Ground flatter than this (about 0.8 degrees) is level: nothing to hold.
+constexpr float kLevel = 0.9999f;
+// Moving away from the ground faster than this is a jump, not a stand.
+constexpr float kLeaving = 0.5f;
 }  // namespace
 
 void FirstPersonController::onStart() {
@@ -57,14 +65,55 @@ void FirstPersonController::onUpdate() {
   if (input->keyDown(kKeyJump)) Jump();
 }
 
+bool FirstPersonController::onWalkableSlope(Vec3& normal) const {
+  const PhysicsWorld* physics = world().system<PhysicsWorld>();
+  const CapsuleCollider* capsule = coll.get();
+  if (!physics || !capsule || !capsule->enabled() || capsule->direction() != 1) return false;
+  // Straight down from the centre of the capsule's lower cap: on a plane
+  // tilted by a, the cap touches it r / cos(a) below that point.
+  const float r = capsule->radius(), below = std::max(0.0f, 0.5f * capsule->height() - r);
+  const Transform& t = capsule->transform();
+  const Vec3 foot = t.transformPoint(capsule->center()) - Vec3(0.0f, below, 0.0f);
+  const float cosLimit = std::cos(glm::radians(std::clamp(slopeLimit, 0.0f, 89.0f)));
+  RaycastHit hit;
+  if (!physics->raycast(foot, Vec3(0.0f, -1.0f, 0.0f), r / cosLimit + kGroundMargin, hit, PhysicsWorld::kDefaultRaycastLayers,
+                        false))
+    return false;
+  const Vec3 n = hit.normal;
+  if (n.y >= kLevel || n.y < cosLimit || hit.distance > r / n.y + kGroundMargin) return false;
+  normal = n;
+  return true;
+}
+
 void FirstPersonController::onFixedUpdate() {
+  Vec3 slope;
+  const bool onSlope = onWalkableSlope(slope);
+  if (onSlope && myRigidbody && !myRigidbody->isKinematic() && myRigidbody->useGravity()) {
+    // Standing on the slope, not leaving it: what gravity built up along it
+    // is dropped, and from now on it only presses the body into the slope.
+    const Vec3 v = myRigidbody->velocity();
+    const float away = glm::dot(v, slope);
+    if (away <= kLeaving) {
+      myRigidbody->setVelocity(slope * std::min(away, 0.0f));
+      const Vec3 g = world().system<PhysicsWorld>()->gravity();
+      myRigidbody->addForce(-(g - slope * glm::dot(g, slope)), ForceMode::Acceleration);
+    }
+  }
   if (!canWalk) return;
   const Input* input = world().service<Input>();
   Vec3 step(input ? input->axis(kHorizontal) : 0.0f, 0.0f, input ? input->axis(kVertical) : 0.0f);
   // Shortened to at most one step; a shorter vector is moved as it is.
   const float len = glm::length(step);
   if (len > Speed) step *= Speed / len;
-  myTransform->transform().translate(step);
+  Transform& body = myTransform->transform();
+  if (onSlope && step != Vec3(0.0f)) {
+    // The same step across the ground, raised or lowered to stay on the slope.
+    Vec3 across = body.transformDirection(step);
+    across.y = -(slope.x * across.x + slope.z * across.z) / slope.y;
+    body.translate(across, true);
+  } else {
+    body.translate(step);
+  }
   // Any movement at all is walking, straight ahead or back included.
   const bool walking = step.x != 0.0f || step.z != 0.0f;
   if (Animator* an = anim.get()) {
@@ -164,6 +213,7 @@ void FirstPersonController::registerClass(ClassRegistry& r) {
       .field("walkSpeed", &FirstPersonController::walkSpeed)
       .field("stairSpeed", &FirstPersonController::stairSpeed)
       .field("crouchSpeed", &FirstPersonController::crouchSpeed)
+      .field("slopeLimit", &FirstPersonController::slopeLimit)
       .field("anim", &FirstPersonController::anim)
       .op<&FirstPersonController::CrouchToggle>("CrouchToggle")
       .op<&FirstPersonController::Jump>("Jump")

@@ -8,6 +8,11 @@
 // long at most, and is not scaled by time. Any movement counts as walking
 // for the animation, the footsteps and the shared hold flag, straight
 // forward or back included; no input leaves the player "idle" and silent.
+//
+// On a slope no steeper than `slopeLimit` the step follows the slope (the
+// same step across the ground, up or down it) and the body holds still
+// when it stands: gravity only presses it into the slope. A steeper slope
+// is not stood on; the body slides off it.
 #include "platform/audio/AudioClipRef.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -43,6 +48,7 @@ class FirstPersonController : public Component {
   float walkSpeed = 0.05f;
   float stairSpeed = 0.07f;
   float crouchSpeed = 0.02f;
+  float slopeLimit = 45.0f;  // steepest slope walked and stood on, degrees
   // Bools "walk" and "idle" (driven by movement), "Walk" and "Idle" (by Stop),
   // trigger "dead".
   Ref<Animator> anim;
@@ -68,6 +74,11 @@ class FirstPersonController : public Component {
   void SetFall();
 
   static void registerClass(ClassRegistry& r);
+
+ private:
+  // The normal of a sloping walkable ground under the feet, if the body
+  // stands on one (false on level ground, in the air or on a steeper slope).
+  bool onWalkableSlope(Vec3& normal) const;
 };
 
 }  // namespace zirna

@@ -113,6 +113,76 @@ TEST(FirstPersonController, CrouchingOnStairsKeepsTheCrouchStepOffThem) {
   EXPECT_FLOAT_EQ(rig.fp->Speed, 0.05f);
 }
 
+// The ramps of PlayerRamps: 4 long, rising along +z from z = 0 (where the
+// surface is at 0.1), 3 wide, a landing at the top.
+struct Ramp {
+  float x, degrees;
+  float tan() const { return std::tan(glm::radians(degrees)); }
+  float end() const { return 4.0f * std::cos(glm::radians(degrees)); }  // z of the top edge
+  float surface(float z) const { return 0.1f + z * tan(); }
+  // The body's height resting on the slope: the capsule (radius 0.5, 2 high)
+  // touches it 0.5 / cos below its lower cap's centre.
+  float standing(float z) const { return surface(z) + 0.5f / std::cos(glm::radians(degrees)) + 0.5f; }
+};
+
+TEST(FirstPersonController, WalkableSlopesAreWalkedUpAndDownAtTheStepAndStoodOn) {
+  for (const Ramp ramp : {Ramp{-4, 25}, Ramp{4, 35}}) {
+    SCOPED_TRACE(ramp.degrees);
+    PlayerRig rig("PlayerRamps");
+    rig.placeAt({ramp.x, 1.12f, -1.0f});
+    // Up: on the slope the whole way, one full step across the ground per physics step.
+    rig.axes(0, 1);
+    double enteredAt = -1, leftAt = -1;
+    float enteredZ = 0, leftZ = 0, worst = 0;
+    for (int i = 0; i < 180 && leftAt < 0; ++i) {
+      rig.frames(1);
+      const Vec3 p = rig.player->transform().position();
+      if (p.z < 0.8f) continue;
+      if (enteredAt < 0) enteredAt = rig.fixedTime(), enteredZ = p.z;
+      worst = std::max(worst, std::abs(p.y - ramp.standing(p.z)));
+      if (p.z > ramp.end() - 0.8f) leftAt = rig.fixedTime(), leftZ = p.z;
+    }
+    ASSERT_GT(leftAt, 0) << "never got up the slope";
+    EXPECT_LT(worst, 0.03f) << "lifted off or sunk into the slope";
+    EXPECT_NEAR((leftZ - enteredZ) / static_cast<float>((leftAt - enteredAt) / Time::kFixedDelta), 0.05f, 1e-3f);
+    rig.frames(60);
+    EXPECT_NEAR(rig.player->transform().position().y, ramp.surface(ramp.end()) + 1.0f, 0.03f) << "on the landing";
+
+    // Down, walking back: the step stays on the slope rather than stepping into the air.
+    rig.axes(0, -1);
+    worst = 0;
+    for (int i = 0; i < 180 && rig.player->transform().position().z > 0.8f; ++i) {
+      rig.frames(1);
+      const Vec3 p = rig.player->transform().position();
+      if (p.z < ramp.end() - 0.8f && p.z > 0.8f) worst = std::max(worst, std::abs(p.y - ramp.standing(p.z)));
+    }
+    EXPECT_LT(rig.player->transform().position().z, 0.8f) << "never got down";
+    EXPECT_LT(worst, 0.03f);
+
+    // Standing half-way up: no sliding, however long.
+    rig.axes(0, 0);
+    const float mid = ramp.end() * 0.5f;
+    rig.placeAt({ramp.x, ramp.standing(mid) + 0.02f, mid}, 30);
+    const Vec3 stood = rig.player->transform().position();
+    rig.frames(300);
+    EXPECT_LT(glm::length(rig.player->transform().position() - stood), 0.01f);
+    EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
+  }
+}
+
+TEST(FirstPersonController, ASlopeSteeperThanTheLimitIsSlidDown) {
+  const Ramp ramp{12, 55};
+  PlayerRig rig("PlayerRamps");
+  ASSERT_FLOAT_EQ(rig.fp->slopeLimit, 45.0f);
+  const float mid = ramp.end() * 0.5f;
+  rig.placeAt({ramp.x, ramp.standing(mid) + 0.02f, mid}, 1);
+  rig.axes(0, 1);  // walking up it does not hold the body either
+  rig.frames(180);
+  const Vec3 p = rig.player->transform().position();
+  EXPECT_LT(p.z, 0.3f);
+  EXPECT_LT(p.y, ramp.standing(0.3f));
+}
+
 TEST(FirstPersonController, OnlyTheEndOfAFloorContactStopsJumping) {
   struct Case {
     const char* name;
