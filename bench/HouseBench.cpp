@@ -16,6 +16,7 @@
 #include "platform/nav/NavWorld.h"
 #include "platform/reflect/ClassRegistry.h"
 #include "platform/runner/EngineClasses.h"
+#include "platform/scene/Resources.h"
 
 using namespace zirna;
 
@@ -36,6 +37,13 @@ struct House {
     world->setLogOutput([](bool, const std::string&) {});
     world->provide<Input>(&input);
     installEngineSystems(*world, true);
+    // What the boot makes before a level, as for a level started directly.
+    std::string err;
+    for (const std::string& res : registry.directStartResources()) {
+      GameObject* made = world->resources().load(res, err);
+      if (!made) throw std::runtime_error(err);
+      world->instantiate(*made);
+    }
   }
 
   void load() {

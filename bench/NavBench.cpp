@@ -100,6 +100,8 @@ void BM_NavBuildHouse(benchmark::State& state) {
   state.counters["tiles"] = s.tiles;
   state.counters["polygons"] = s.polygons;
   state.counters["threads"] = s.threads;
+  // The same on one thread and on many: the same mesh (its last six digits).
+  state.counters["digest"] = static_cast<double>(s.digest % 1000000);
 }
 BENCHMARK(BM_NavBuildHouse)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -84,14 +84,19 @@ void ControlLayout::collect() {
 
 void ControlLayout::onStart() {
   collect();
-  key_ = prefKey(screen());
+  lastScreen_ = screen();
+  key_ = prefKey(lastScreen_);
   load();
   if (panel) panel->setActive(false);
 }
 
 void ControlLayout::onUpdate() {
-  // A screen of another shape (the window resized, the phone turned) has its own arrangement.
-  const std::string k = prefKey(screen());
+  // A screen of another shape (the window resized, the phone turned) has its
+  // own arrangement; the same size as last frame is the same shape.
+  const Vec2 size = screen();
+  if (size == lastScreen_) return;
+  lastScreen_ = size;
+  const std::string k = prefKey(size);
   if (k == key_) return;
   key_ = k;
   if (!arranging) load();

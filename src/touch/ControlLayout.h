@@ -101,6 +101,7 @@ class ControlLayout : public Component {
   std::vector<std::pair<Ref<ImgFollow>, Ref<UiRect>>> knobs_;
   bool groupWasShown_ = true;
   std::string key_;
+  Vec2 lastScreen_{0.0f};
 };
 
 }  // namespace zirna
