@@ -195,6 +195,17 @@ std::shared_ptr<const Mesh> Mesh::loadObj(const std::string& path, std::string& 
   return m;
 }
 
+std::vector<Vec4> Mesh::tangentsOrMade() const {
+  if (tangents.size() == positions.size()) return tangents;
+  Mesh copy;
+  copy.positions = positions;
+  copy.normals = normals;
+  copy.uvs = uvs;
+  copy.indices = indices;
+  copy.computeTangents();
+  return std::move(copy.tangents);
+}
+
 void Mesh::computeTangents() {
   const size_t n = positions.size();
   tangents.assign(n, Vec4(0.0f));

@@ -37,6 +37,8 @@ class Mesh {
   bool skinned() const { return !joints.empty() && joints.size() == positions.size() && weights.size() == positions.size(); }
   // Tangents from the UVs, for meshes made without them (normal maps need them).
   void computeTangents();
+  // The same, for a mesh that cannot be changed: its tangents, or ones made from its UVs.
+  std::vector<Vec4> tangentsOrMade() const;
 
   // Unit shapes centred on the origin, sized like the game's primitives:
   // box 1x1x1, plane 10x10 facing +Y, cylinder 1 wide 2 tall, sphere 1 wide,

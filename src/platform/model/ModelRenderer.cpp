@@ -58,6 +58,8 @@ bool ModelRenderer::setModel(const std::string& path) {
   }
   file.path = path;
   file.model = std::move(m);
+  if (isStatic && enabled())
+    if (auto* s = world().system<RenderSystem>()) s->staticChanged();
   return true;
 }
 
@@ -166,7 +168,8 @@ void ModelRenderer::registerClass(ClassRegistry& r) {
       .field("scale", &ModelRenderer::scale)
       .field("clips", &ModelRenderer::clips)
       .field("node", &ModelRenderer::node)
-      .field("hide", &ModelRenderer::hide);
+      .field("hide", &ModelRenderer::hide)
+      .field("static", &ModelRenderer::isStatic);
 }
 
 }  // namespace zirna

@@ -14,6 +14,10 @@
 // `clips` maps it to, "state=clip"), at the state's normalised time
 // stretched over the model clip's length, looping as the state loops.
 // A state with no such clip shows the rest pose.
+//
+// `static` promises that the object stays where it is and the model, its
+// tint and pose do not change while the renderer is enabled: its parts are
+// then drawn merged with the static surfaces near them (see StaticBatcher).
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +55,7 @@ class ModelRenderer : public Component {
   std::vector<std::string> clips;  // "state=clip"
   std::string node;                // only this node's subtree, pivot on the object
   std::vector<std::string> hide;   // these nodes' subtrees left out
+  bool isStatic = false;           // drawn merged (see above)
 
   void onEnable() override;
   void onDisable() override;

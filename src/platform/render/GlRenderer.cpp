@@ -15,6 +15,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/StaticBatcher.h"
 #include "platform/ui/UiDrawList.h"
 
 namespace zirna {
@@ -274,13 +275,7 @@ const GlRenderer::GpuMesh* GlRenderer::mesh(const std::shared_ptr<const Mesh>& s
   std::vector<Vec4> madeTangents;
   const std::vector<Vec4>* tangents = &m.tangents;
   if (m.tangents.size() != n && m.normals.size() == n && m.uvs.size() == n) {
-    Mesh copy;
-    copy.positions = m.positions;
-    copy.normals = m.normals;
-    copy.uvs = m.uvs;
-    copy.indices = m.indices;
-    copy.computeTangents();
-    madeTangents = std::move(copy.tangents);
+    madeTangents = m.tangentsOrMade();
     tangents = &madeTangents;
   }
   // Per vertex: position 3, normal 3, uv 2, tangent 4, uv2 2, weights 4 floats, then four 16-bit joints.
@@ -468,6 +463,14 @@ void GlRenderer::planShadows(const RenderSystem& rs, const Vec3& eye) {
 
 void GlRenderer::gatherItems(const RenderSystem& rs) {
   items_.clear();
+  const StaticBatcher& statics = rs.statics();
+  if (statics.generation() != staticGeneration_) {
+    // The merge was made again: the old merged meshes go.
+    staticGeneration_ = statics.generation();
+    dropUnused();
+  }
+  bool draws = true, casts = true;
+  int small = -1;  // -1: by the item's size
   auto add = [&](const Material& mat, const std::shared_ptr<const Mesh>& m, const Mat4& model, const Mat4* joints, int jointCount,
                  const Bounds* skinBounds) {
     const GpuMesh* g = mesh(m);
@@ -480,11 +483,14 @@ void GlRenderer::gatherItems(const RenderSystem& rs) {
       c = skinBounds->center();
       r = glm::length(skinBounds->size()) * 0.75f;
     }
-    items_.push_back(DrawItem{&mat, g, joints, jointCount, nullptr, model, Vec3(model * Vec4(c, 1.0f)), r * scale, 0.0f, 0, {}});
+    const bool tiny = small >= 0 ? small != 0 : 2.0f * r * scale < StaticBatcher::kSmallCaster;
+    items_.push_back(DrawItem{&mat, g, joints, jointCount, nullptr, model, Vec3(model * Vec4(c, 1.0f)), r * scale, 0.0f,
+                              draws, casts, tiny, 0, {}});
   };
   for (const MeshRenderer* r : rs.renderers()) {
     const MeshFilter* f = r->filter();
     if (!f) continue;
+    if (r->isStatic && StaticBatcher::merges(r->material, f->mesh().skinned())) continue;
     f->mesh();
     add(r->material, f->sharedMesh(), r->transform().localToWorld(), nullptr, 0, nullptr);
   }
@@ -496,11 +502,22 @@ void GlRenderer::gatherItems(const RenderSystem& rs) {
     for (size_t i = 0; i < m->parts.size(); ++i) {
       const ModelPart& p = m->parts[i];
       if (!r->shows(i)) continue;
+      if (r->isStatic && StaticBatcher::merges(r->material(i), p.skinned())) continue;
       if (p.skinned())
         add(r->material(i), p.mesh, base, r->joints(i), static_cast<int>(p.joints.size()), &m->bounds);
       else
         add(r->material(i), p.mesh, base * r->partMatrix(i), nullptr, 0, nullptr);
     }
+  }
+  // The merged static surfaces: drawn in the view, their casters into the shadows.
+  static const Material kCaster;
+  casts = false;
+  for (const StaticBatch& b : statics.batches()) add(b.material, b.mesh, Mat4(1.0f), nullptr, 0, nullptr);
+  draws = false;
+  casts = true;
+  for (const StaticCasters& c : statics.casters()) {
+    small = c.small ? 1 : 0;
+    add(kCaster, c.mesh, Mat4(1.0f), nullptr, 0, nullptr);
   }
 }
 
@@ -510,7 +527,7 @@ void GlRenderer::drawCasters(const std::array<DepthProgram, 2>& progs, const Mat
   const auto planes = frustumPlanes(viewProj);
   int bound = -1;
   for (const DrawItem& it : items_) {
-    if (it.material->unlit || it.material->translucent()) continue;
+    if (!it.casts || it.material->unlit || it.material->translucent() || (faces && it.small)) continue;
     if (faces ? glm::length(it.center - *light) > range + it.radius : !sphereVisible(planes, it.center, it.radius)) continue;
     const int skinned = it.joints ? 1 : 0;
     const DepthProgram& d = progs[static_cast<size_t>(skinned)];
@@ -788,6 +805,7 @@ void GlRenderer::drawScene(const RenderSystem& rs, int width, int height, Render
     opaque_.clear();
     blended_.clear();
     for (DrawItem& it : items_) {
+      if (!it.draws) continue;
       if (!sphereVisible(planes, it.center, it.radius)) {
         ++stats.culled;
         continue;

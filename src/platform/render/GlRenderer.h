@@ -77,6 +77,9 @@ class GlRenderer {
     Vec3 center;
     float radius;
     float viewDepth;
+    bool draws;  // in the view (merged casters only cast)
+    bool casts;  // into shadow maps (merged surfaces leave that to their casters)
+    bool small;  // too small to cast into a point light's cube
     int lightCount;
     std::array<int, glsl::kMaxDrawLights> lights;
   };
@@ -175,6 +178,7 @@ class GlRenderer {
   GLuint lineVao_ = 0, lineVbo_ = 0;
   size_t lineVboBytes_ = 0;
   uint64_t frames_ = 0;
+  uint64_t staticGeneration_ = 0;  // of the static merge last drawn
   static constexpr int kShadowSize = 1024;
   GLuint shadowFbo_ = 0;
   std::array<GLuint, glsl::kMaxShadows> shadowTex_{};

@@ -14,6 +14,12 @@ void MeshRenderer::onDisable() {
   if (auto* s = world().system<RenderSystem>()) s->removeRenderer(*this);
 }
 
+void MeshRenderer::setMaterial(const Material& m) {
+  material = m;
+  if (isStatic && enabled())
+    if (auto* s = world().system<RenderSystem>()) s->staticChanged();
+}
+
 MeshFilter* MeshRenderer::filter() const {
   MeshFilter* f = filter_.get();
   if (!f) {
@@ -23,6 +29,7 @@ MeshFilter* MeshRenderer::filter() const {
   return f;
 }
 
-void MeshRenderer::registerClass(ClassRegistry& r) { r.add<MeshRenderer>("MeshRenderer").field("material", &MeshRenderer::material); }
+void MeshRenderer::registerClass(ClassRegistry& r) { r.add<MeshRenderer>("MeshRenderer").field("material", &MeshRenderer::material).field("static", &MeshRenderer::isStatic);
+}
 
 }  // namespace zirna

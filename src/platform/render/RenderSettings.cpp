@@ -33,7 +33,7 @@ const char* RenderSettings::modeName(FogMode m) {
 
 bool RenderSettings::parse(const Json& block, RenderSettings& out, World& world, std::string& err) {
   if (!block.is_object()) {
-    err = "expected an object with ambient, fog, sky, gamma, vignette, grain, pointShadows";
+    err = "expected an object with ambient, fog, sky, gamma, vignette, grain, pointShadows, batchCell";
     return false;
   }
   for (auto& [k, v] : block.items()) {
@@ -102,8 +102,15 @@ bool RenderSettings::parse(const Json& block, RenderSettings& out, World& world,
         return false;
       }
       (k == "vignette" ? out.vignette : out.grain) = x;
+    } else if (k == "batchCell") {
+      Vec3 c(0.0f);
+      if (!rgb(v, c) || glm::any(glm::lessThan(c, Vec3(0.5f)))) {
+        err = "batchCell: expected [x, y, z], each at least 0.5";
+        return false;
+      }
+      out.batchCell = c;
     } else {
-      err = k + ": unknown key (expected ambient, fog, sky, gamma, vignette, grain, pointShadows)";
+      err = k + ": unknown key (expected ambient, fog, sky, gamma, vignette, grain, pointShadows, batchCell)";
       return false;
     }
   }

@@ -4,7 +4,7 @@
 //              "fog": {"enabled": true, "color": [r, g, b], "density": 0.05,
 //                      "mode": "exp2" | "exp" | "linear", "start": 0, "end": 50},
 //              "sky": MATERIAL, "gamma": true, "vignette": 0.3, "grain": 0.05,
-//              "pointShadows": true}
+//              "pointShadows": true, "batchCell": [4, 4, 4]}
 // The sky is a material (a flat colour, a gradient or a wrapped texture); a
 // bare [r, g, b] is a flat sky. Keys left out keep the defaults below.
 #include <string>
@@ -42,6 +42,10 @@ struct RenderSettings {
   // cube map of six views each). Off: they light through everything, and
   // spot and directional lights keep their shadows.
   bool pointShadows = true;
+  // The grid static surfaces are merged by (see StaticBatcher): a level
+  // sets it to its rooms and storeys, so a room's walls, floor and ceiling
+  // fall in one cell.
+  Vec3 batchCell{4.0f};
 
   // Reads the "render" block over the defaults. On a bad value, false with
   // `err` naming the key ("fog/density: expected a number >= 0"); the keys

@@ -138,10 +138,27 @@ Camera* RenderSystem::mainCamera() const {
 
 void RenderSystem::addCamera(Camera& c) { addOnce(cameras_, c); }
 void RenderSystem::removeCamera(Camera& c) { removeFrom(cameras_, c); }
-void RenderSystem::addRenderer(MeshRenderer& r) { addOnce(renderers_, r); }
-void RenderSystem::removeRenderer(MeshRenderer& r) { removeFrom(renderers_, r); }
-void RenderSystem::addModel(ModelRenderer& r) { addOnce(modelRenderers_, r); }
-void RenderSystem::removeModel(ModelRenderer& r) { removeFrom(modelRenderers_, r); }
+void RenderSystem::addRenderer(MeshRenderer& r) {
+  addOnce(renderers_, r);
+  if (r.isStatic) staticChanged();
+}
+void RenderSystem::removeRenderer(MeshRenderer& r) {
+  removeFrom(renderers_, r);
+  if (r.isStatic) staticChanged();
+}
+void RenderSystem::addModel(ModelRenderer& r) {
+  addOnce(modelRenderers_, r);
+  if (r.isStatic) staticChanged();
+}
+void RenderSystem::removeModel(ModelRenderer& r) {
+  removeFrom(modelRenderers_, r);
+  if (r.isStatic) staticChanged();
+}
+
+const StaticBatcher& RenderSystem::staticBatches() {
+  statics_.update(*this);
+  return statics_;
+}
 void RenderSystem::addLight(Light& l) { addOnce(lights_, l); }
 void RenderSystem::removeLight(Light& l) { removeFrom(lights_, l); }
 void RenderSystem::addLine(LineRenderer& l) { addOnce(lines_, l); }
@@ -153,6 +170,7 @@ void RenderSystem::rescan() {
   modelRenderers_.clear();
   lights_.clear();
   lines_.clear();
+  staticChanged();
   world_.forEachObject([this](GameObject& o) {
     if (!o.activeInHierarchy()) return;
     for (auto& c : o.components()) {
@@ -196,6 +214,7 @@ void RenderSystem::dropUnusedIfSceneChanged() {
 void RenderSystem::drawFrame() {
   if (!gl_) return;
   dropUnusedIfSceneChanged();
+  statics_.update(*this);
   gl_->draw(*this, width_, height_, stats_);
   if (!gl_->error().empty() && !glErrorReported_) {
     world_.logError("render: " + gl_->error() + "; the surfaces that need it are not drawn");
@@ -209,6 +228,7 @@ bool RenderSystem::readPixels(Image& out, std::string& err) {
     return false;
   }
   dropUnusedIfSceneChanged();
+  statics_.update(*this);
   return gl_->capture(*this, width_, height_, stats_, out, err);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/core/System.h"
 #include "platform/model/ModelCache.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/StaticBatcher.h"
 #include "platform/render/TextureCache.h"
 
 namespace zirna {
@@ -106,6 +107,12 @@ class RenderSystem : public System {
   void removeLine(LineRenderer& l);
   // Collects the enabled components already in the world (for a system added after the scene loaded).
   void rescan();
+  // The static surfaces merged (made again first if they changed).
+  const StaticBatcher& staticBatches();
+  const StaticBatcher& statics() const { return statics_; }  // as last merged
+  // Counts each change of the static renderers' set or look; the merge follows it.
+  uint64_t staticVersion() const { return staticVersion_; }
+  void staticChanged() { ++staticVersion_; }
 
   // --- the user interface's layer ------------------------------------------
   // Asked once a frame, when the picture is drawn, for the quads to lay over the 3D view.
@@ -155,6 +162,8 @@ class RenderSystem : public System {
   int height_ = 720;
   std::unique_ptr<GlRenderer> gl_;
   RenderStats stats_;
+  StaticBatcher statics_;
+  uint64_t staticVersion_ = 0;
   bool sceneChanged_ = false;
   bool glErrorReported_ = false;
 };
