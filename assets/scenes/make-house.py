@@ -74,17 +74,17 @@ WALLS = [
     ("BaseW", BASE, "z", 0, 0, 12, []), ("BaseE", BASE, "z", 12, 0, 12, []),
     # ground: front door (hall, z = 0), side door (kitchen, x = 12), back door (living room, z = 12)
     ("GroundS", GROUND, "x", 0, 0, 12, [3], {"windows": [1.1, 4.9, 9.4], "outside": -1}),
-    ("GroundN", GROUND, "x", 12, 0, 12, [3], {"windows": [5]}),
-    ("GroundW", GROUND, "z", 0, 0, 12, [], {"windows": [7.8]}),
-    ("GroundE", GROUND, "z", 12, 0, 12, [4], {"windows": [1.6]}),
+    ("GroundN", GROUND, "x", 12, 0, 12, [3], {"windows": [5], "outside": 1}),
+    ("GroundW", GROUND, "z", 0, 0, 12, [], {"windows": [7.8], "outside": -1}),
+    ("GroundE", GROUND, "z", 12, 0, 12, [4], {"windows": [1.6], "outside": 1}),
     ("HallKitchen", GROUND, "z", 6, 0, 6, [3]), ("HallLiving", GROUND, "x", 6, 0, 6, [4.5]),
     ("KitchenStairs", GROUND, "x", 6, 6, 12, [7, 11]), ("LivingStairs", GROUND, "z", 6, 6, 12, []),
     ("StairsPantry", GROUND, "z", 10, 6, 12, []),
     # upper
     ("UpperS", UPPER, "x", 0, 0, 12, [], {"windows": [3, 9], "outside": -1}),
-    ("UpperN", UPPER, "x", 12, 0, 12, [], {"windows": [3]}),
-    ("UpperW", UPPER, "z", 0, 0, 12, []),
-    ("UpperE", UPPER, "z", 12, 0, 12, []),
+    ("UpperN", UPPER, "x", 12, 0, 12, [], {"windows": [3], "outside": 1}),
+    ("UpperW", UPPER, "z", 0, 0, 12, [], {"outside": -1}),
+    ("UpperE", UPPER, "z", 12, 0, 12, [], {"outside": 1}),
     ("NurseryBell", UPPER, "z", 6, 0, 6, [4]), ("NurseryBed", UPPER, "x", 6, 0, 6, [4.5]),
     ("BellStore", UPPER, "x", 6.5, 10, 12, [11]), ("BedStairs", UPPER, "z", 6, 6, 12, []),
     ("StairsStore", UPPER, "z", 10, 6.5, 12, []),
@@ -105,8 +105,9 @@ def tex(name, u, v, tint=(1, 1, 1, 1)):
 
 
 def box(name, pos, size, color=None, collide=True, nav=True, tag=None, rot=None):
-    """A box; `color` is a flat colour, a material, or a texture set's name
-    (tiled over the box's largest face)."""
+    """A box of the house's fabric (static: drawn merged with its
+    neighbours); `color` is a flat colour, a material, or a texture set's
+    name (tiled over the box's largest face)."""
     comps = [{"type": "MeshFilter", "fields": {"size": [round(s, 3) for s in size]}}]
     if collide:
         comps.append({"type": "BoxCollider"})
@@ -123,9 +124,9 @@ def box(name, pos, size, color=None, collide=True, nav=True, tag=None, rot=None)
             a, b = size[0], size[1]
         color = tex(name_, a, b, TINTS.get(tint, (1, 1, 1, 1)))
     if isinstance(color, dict):
-        comps.append({"type": "MeshRenderer", "fields": {"material": color}})
+        comps.append({"type": "MeshRenderer", "fields": {"material": color, "static": True}})
     elif color:
-        comps.append({"type": "MeshRenderer", "fields": {"material": {"color": color}}})
+        comps.append({"type": "MeshRenderer", "fields": {"material": {"color": color}, "static": True}})
     o = {"name": name, "position": [round(p, 3) for p in pos], "components": comps}
     if tag:
         o["tag"] = tag
@@ -170,7 +171,7 @@ def wall_line(name, level, axis, at, a, b, doors, height=H, color=WALL, windows=
         pos = [w, y0, at] if axis == "x" else [at, y0, w]
         kids.append({"name": "%sWindow%d" % (name, i), "position": [round(v, 3) for v in pos],
                      "rotation": [0, 0 if axis == "x" else 90, 0], "components": [
-                         {"type": "ModelRenderer", "fields": {"file": "models/house/WindowFrame.glb"}},
+                         {"type": "ModelRenderer", "fields": {"file": "models/house/WindowFrame.glb", "static": True}},
                          {"type": "BoxCollider", "fields": {"size": [WIN_W, WIN_TOP - WIN_SILL, T],
                                                             "center": [0, (WIN_SILL + WIN_TOP) / 2, 0]}}]})
     return kids
@@ -278,7 +279,8 @@ def hidden(o):
 def steps(name, pos, turn, scale, model="Stairs_2m"):
     """A run of the kit's steps (six of 0.2 x 0.3, climbing toward -z) stretched by `scale`, turned about y."""
     return {"name": name, "position": list(pos), "rotation": [0, turn, 0], "components": [
-        {"type": "ModelRenderer", "fields": {"file": "models/house/%s.glb" % model, "scale": list(scale)}}]}
+        {"type": "ModelRenderer", "fields": {"file": "models/house/%s.glb" % model, "scale": list(scale),
+                                             "static": True}}]}
 
 
 def ramp_x(name, z0, z1, x0, y0, x1, y1, color=STAIR):
@@ -331,7 +333,7 @@ def ceiling_lamp(name, x, z, ceiling, intensity=1.1, rng=7, flicker=None, color=
     if flicker:
         bulb.append({"type": "LightFlicker", "fields": flicker})
     return {"name": name, "position": [x, ceiling, z], "components": [
-        {"type": "ModelRenderer", "fields": {"file": "models/furniture/CeilingLamp.glb"}}],
+        {"type": "ModelRenderer", "fields": {"file": "models/furniture/CeilingLamp.glb", "static": True}}],
         "children": [{"name": "Bulb", "position": [0, -0.62, 0], "rotation": [90, 0, 0], "components": bulb},
                      lamp("Glow", [0, -0.5, 0], 0.25, 2.2, color)]}
 
@@ -340,7 +342,7 @@ def model(name, file, pos, turn=0, collider=None):
     """A piece of furniture drawn by its model, standing on `pos`; with a
     box [size, centre] the object sits at the box's centre and carries it
     as its collider and obstacle on the navigation mesh."""
-    comps = [{"type": "ModelRenderer", "fields": {"file": file}}]
+    comps = [{"type": "ModelRenderer", "fields": {"file": file, "static": True}}]
     pos = list(pos)
     if collider:
         size, centre = collider
@@ -416,7 +418,7 @@ def add_story():
                     + [box("ShedRoof", (3, 3.2, 23.5), (3.4, 0.2, 3.4), "wood:dark", nav=False),
                        {"name": "ShedDoorFrame", "position": [3, 0.1, 22], "components": [
                            {"type": "ModelRenderer", "fields": {"file": "models/furniture/HingedDoor.glb",
-                                                                "hide": ["Hinge"]}}]}]})
+                                                                "hide": ["Hinge"], "static": True}}]}]})
     objects.append({"name": "MDoor", "position": [3.44, 0.1, 22], "components": [
         {"type": "ModelRenderer", "fields": {"file": "models/furniture/HingedDoor.glb", "node": "Hinge",
                                              "rotation": [0, 180, 0]}}]})
@@ -471,7 +473,8 @@ def add_story():
     # Its door turns on its hinge (the leaf stops the player until then);
     # the bell-push beside it, on the kitchen side.
     objects.append({"name": "PantryDoorFrame", "position": [11, 0.1, 6], "components": [
-        {"type": "ModelRenderer", "fields": {"file": "models/furniture/HingedDoor.glb", "hide": ["Hinge"]}}]})
+        {"type": "ModelRenderer", "fields": {"file": "models/furniture/HingedDoor.glb", "hide": ["Hinge"],
+                                             "static": True}}]})
     objects.append({"name": "krothDoor", "position": [11.44, 0.1, 6], "components": [
         {"type": "ModelRenderer", "fields": {"file": "models/furniture/HingedDoor.glb", "node": "Hinge",
                                              "rotation": [0, 180, 0]}},
@@ -522,6 +525,15 @@ def add_story():
     objects.append({"name": "Moon", "position": [0, 20, 0], "rotation": [32, 35, 0], "components": [
         {"type": "Light", "fields": {"type": "directional", "color": [0.45, 0.55, 0.8], "intensity": 0.12,
                                      "range": 14, "shadows": False}}]})
+    # By day (the menu's day look): the sun low through the front windows,
+    # throwing the frames' shadows on the floors, the sky's light as a
+    # brighter ambient, no moon; the level script clears the fog.
+    objects.append({"name": "DayLight", "active": False, "children": [
+        {"name": "Sun", "position": [0, 20, 0], "rotation": [38, 25, 0], "components": [
+            {"type": "Light", "fields": {"type": "directional", "color": [1.0, 0.93, 0.8], "intensity": 1.4,
+                                         "range": 14, "shadows": True}}]}]})
+    objects.append({"name": "DayLook", "components": [
+        {"type": "DayLook", "fields": {"day": "DayLight", "night": "Moon", "ambient": [0.5, 0.5, 0.53]}}]})
     objects.append({"name": "Ambience", "children": [
         {"name": "Clock", "position": [0.3, 1.8, 9], "components": [{"type": "AudioSource", "fields": {
             "clip": "amb_clock", "loop": True, "playOnAwake": True, "spatial": True, "volume": 0.6, "minDistance": 1,
@@ -576,7 +588,7 @@ def add_furniture():
 def bell(name, pos, clip, turn=0):
     """A bell on its bracket; the object swings about x from its pin."""
     return [{"name": name + "Bracket", "position": pos, "rotation": [0, turn, 0], "components": [
-        {"type": "ModelRenderer", "fields": {"file": "models/furniture/Bell.glb", "node": "Bracket"}}]},
+        {"type": "ModelRenderer", "fields": {"file": "models/furniture/Bell.glb", "node": "Bracket", "static": True}}]},
             {"name": name, "position": pos, "rotation": [0, turn, 0], "components": [
                 {"type": "ModelRenderer", "fields": {"file": "models/furniture/Bell.glb", "node": "Swing"}},
                 {"type": "Animator", "fields": {"controller": "bell"}},
@@ -599,14 +611,27 @@ def add_sandbox():
     objects.append(sandbox_panel.templates((4.5, 0, 1.5), 225))
 
 
+# Templates whose root model (the frame, the carcass) stands still in the
+# house: drawn merged with the rooms (their doors and drawers still move).
+FIXED_BODIES = {"HingedDoor", "ChestOfDrawers", "Cupboard", "SafeDoor", "JailDoor"}
+
+
+def fix_bodies():
+    for o in objects:
+        if o.get("template") in FIXED_BODIES:
+            o.setdefault("set", []).append({"path": "", "component": "ModelRenderer", "fields": {"static": True}})
+
+
 def main():
     add_structure()
     add_stairs()
     add_story()
     add_sandbox()
+    fix_bodies()
     scene = {"format": "zirna-scene/1", "name": "1", "settings": {
         "navigation": {"agentRadius": 0.35, "agentHeight": 1.8, "agentClimb": 0.35, "agentSlope": 45},
         "render": {"ambient": [0.16, 0.15, 0.19], "gamma": True, "vignette": 0.4, "grain": 0.08,
+                   "batchCell": [6, 3, 6],
                    "fog": {"enabled": True, "color": [0.03, 0.03, 0.05], "density": 0.07, "mode": "exp2"},
                    "sky": {"gradient": {"top": [0.01, 0.01, 0.03], "horizon": [0.05, 0.05, 0.09],
                                         "bottom": [0.01, 0.01, 0.02]}}}},

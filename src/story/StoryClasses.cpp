@@ -4,6 +4,7 @@
 #include "platform/reflect/ClassRegistry.h"
 #include "story/AudClips.h"
 #include "story/CaptionCue.h"
+#include "story/DayLook.h"
 #include "story/One.h"
 #include "story/PlayAud.h"
 #include "story/Skit.h"
@@ -19,6 +20,7 @@ void registerStoryClasses(ClassRegistry& registry) {
   Skit::registerClass(registry);
   PlayAud::registerClass(registry);
   CaptionCue::registerClass(registry);
+  DayLook::registerClass(registry);
 }
 
 }  // namespace zirna
