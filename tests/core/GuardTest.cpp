@@ -3,6 +3,10 @@
 // the frame goes on with everything else.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 
@@ -29,6 +33,16 @@ struct ThrowingSystem : System {
   void update(float) override {
     ++steps;
     throw std::runtime_error("no room");
+  }
+};
+
+// Told of every new scene; the first one throws.
+struct SceneTold : System {
+  bool throws = false;
+  int told = 0;
+  void sceneLoaded(const nlohmann::ordered_json&) override {
+    ++told;
+    if (throws) throw std::runtime_error("bad block");
   }
 };
 
@@ -66,6 +80,26 @@ TEST(Guard, AnEngineSystemThatThrowsIsNamedAndStepsAgainNextFrame) {
   EXPECT_EQ(sys.steps, 2);
   EXPECT_EQ(counter->n, 2);
   EXPECT_EQ(w.errors, std::vector<std::string>(2, "error in ThrowingSystem.update: no room"));
+}
+
+TEST(Guard, ASystemThatThrowsOnANewSceneIsNamedAndTheSceneStillLoads) {
+  const std::string dir = ::testing::TempDir() + "/guardscene" + std::to_string(getpid());
+  std::filesystem::create_directories(dir + "/scenes");
+  std::ofstream(dir + "/scenes/Plain.json") << R"({"objects": [{"name": "Floor", "components": [{"type": "Counter"}]}]})";
+  test::TestWorld w(registerAll, dir);
+  auto& first = static_cast<SceneTold&>(w->addSystem(std::make_unique<SceneTold>()));
+  auto& second = static_cast<SceneTold&>(w->addSystem(std::make_unique<SceneTold>()));
+  first.throws = true;
+  std::string err;
+  ASSERT_TRUE(w->loadSceneNow("Plain", err)) << err;
+  EXPECT_EQ(w.errors, std::vector<std::string>{"error in SceneTold.sceneLoaded: bad block"});
+  EXPECT_EQ(second.told, 1) << "the systems after it are still told";
+  EXPECT_EQ(w->activeScene(), "Plain");
+  GameObject* floor = w->findObject("Floor");
+  ASSERT_NE(floor, nullptr);
+  w.frames(1);
+  EXPECT_EQ(floor->getComponent<Counter>()->n, 1);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

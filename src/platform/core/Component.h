@@ -70,7 +70,6 @@ class Component : public Object {
   friend class World;
   friend class GameObject;
   friend class ClassRegistry;
-  friend class SceneLoader;
   friend class Scheduler;
   uint32_t seqCount_ = 0;
   int32_t classSlot_ = -1;  // where the world's index of its class holds it

@@ -81,7 +81,6 @@ class GameObject : public Object {
  private:
   friend class World;
   friend class Transform;
-  friend class SceneLoader;
   void detachFromParent();
 
   std::string name_;

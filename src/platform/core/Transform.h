@@ -25,6 +25,13 @@ class Transform {
   void setLocalEulerAngles(const Vec3& e) { setLocalRotation(math::fromEuler(e)); }
   void setLocalScale(const Vec3& s);
   void setLocalPose(const Vec3& p, const Quat& q, const Vec3& s);
+  // The local pose of an object being built detached, as given (the
+  // rotation is not normalised): nothing has read its world pose yet.
+  void setBuiltPose(const Vec3& p, const Quat& q, const Vec3& s) {
+    localPos_ = p;
+    localRot_ = q;
+    localScale_ = s;
+  }
 
   // World pose.
   Vec3 position() const;
@@ -61,7 +68,6 @@ class Transform {
  private:
   friend class GameObject;
   friend class World;
-  friend class SceneLoader;
   void markDirty();
   void recompute() const;
   void unfresh() const;

@@ -8,9 +8,7 @@
 #include <iostream>
 #include <typeinfo>
 
-#include "platform/scene/AssetLibrary.h"
-#include "platform/scene/Resources.h"
-#include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneManager.h"
 
 namespace zirna {
 
@@ -20,8 +18,7 @@ constexpr float kMaxDelta = 1.0f / 3.0f;  // a long hitch is not replayed in ful
 
 World::World(ClassRegistry& registry, WorldOptions options)
     : registry_(registry), slots_(SlotTable::acquire()), scheduler_(*this), random_(options.seed) {
-  assets_ = std::make_unique<AssetLibrary>(options.assetDir);
-  resources_ = std::make_unique<Resources>(*this);
+  scenes_ = std::make_unique<SceneManager>(*this, options.assetDir);
   logOut_ = [](bool error, const std::string& line) {
     (error ? std::cerr : std::cout) << line << '\n';
   };
@@ -32,10 +29,10 @@ World::~World() {
   // lifecycle calls run while the world itself is going away.
   for (auto& o : objects_)
     for (auto& c : o->components_) scheduler_.stopAll(*c);
-  resources_.reset();
   objects_.clear();
   bucketOf_.clear();
   buckets_.clear();
+  scenes_.reset();
   SlotTable::release(slots_);
 }
 
@@ -174,6 +171,55 @@ void World::attach(GameObject& obj, GameObject* parent) {
   for (GameObject* o : tree) o->inScene_ = true;
   bool parentActive = parent ? parent->activeInHierarchy() : true;
   refreshActive(obj, parentActive && obj.activeSelf());
+}
+
+// --- building detached -------------------------------------------------------------
+
+void World::requireDetached(const GameObject& obj, const char* call) const {
+  if (obj.inScene_) throw std::logic_error(std::string(call) + ": \"" + pathOf(&obj) + "\" is already in the scene");
+}
+
+GameObject* World::createDetached(std::string name) { return newDetached(std::move(name)); }
+
+Component* World::addDetachedComponent(GameObject& obj, const ClassInfo& cls) {
+  requireDetached(obj, "addDetachedComponent");
+  return newComponent(obj, cls);
+}
+
+void World::adoptDetached(GameObject& parent, GameObject& child) {
+  requireDetached(parent, "adoptDetached");
+  requireDetached(child, "adoptDetached");
+  if (child.parent_ || parent.isChildOf(&child)) throw std::logic_error("adoptDetached: \"" + child.name_ + "\" is not a top of its own");
+  child.parent_ = &parent;
+  parent.children_.push_back(&child);
+  parent.transform_.childAdded();
+}
+
+void World::discardDetached(GameObject& obj) {
+  requireDetached(obj, "discardDetached");
+  destroyNow(obj);
+}
+
+void World::clearScene() {
+  std::vector<GameObject*> old(roots_);
+  for (GameObject* o : old) o->destroyPending_ = true;
+  for (GameObject* o : old) destroyNow(*o);
+  flushDestroyed();
+}
+
+void World::attachScene(const std::vector<GameObject*>& roots) {
+  for (GameObject* o : roots) requireDetached(*o, "attachScene");
+  for (GameObject* o : roots) {
+    o->activeInHierarchy_ = false;
+    roots_.push_back(o);
+  }
+  for (GameObject* o : roots) {
+    std::vector<GameObject*> tree;
+    collect(*o, tree);
+    for (GameObject* t : tree) t->inScene_ = true;
+  }
+  for (GameObject* o : roots) markActive(*o, o->activeSelf_);
+  for (GameObject* o : roots) runActivation(*o);
 }
 
 void World::collect(GameObject& obj, std::vector<GameObject*>& out) {
@@ -327,7 +373,7 @@ void World::beginFrame(double unscaledDt) {
 }
 
 void World::runFrame() {
-  resources_->update();
+  scenes_->frameStart();
   flushStarts();
   for (auto& s : systems_) guard(*s, "frameStart", [&] { s->frameStart(); });
 
@@ -360,7 +406,7 @@ void World::runFrame() {
     }
   }
   flushDestroyed();
-  if (hasPendingScene_) switchScene();
+  scenes_->frameEnd();
 }
 
 void World::setTimeScale(float scale) {
@@ -554,63 +600,11 @@ System& World::addSystem(std::unique_ptr<System> s) {
 
 // --- scenes ------------------------------------------------------------------------
 
-void World::loadScene(std::string name) {
-  pendingScene_ = std::move(name);
-  hasPendingScene_ = true;
-}
-
-void World::switchScene() {
-  hasPendingScene_ = false;
-  std::string name = pendingScene_;
-  std::string err;
-  if (!loadSceneNow(name, err)) logError(err);
-}
-
-bool World::loadSceneNow(const std::string& name, std::string& err) {
-  const nlohmann::ordered_json* doc = assets_->scene(name, err);
-  if (!doc) return false;
-  // Build the new scene detached first: a bad file leaves the current scene as it is.
-  std::vector<GameObject*> built;
-  nlohmann::ordered_json settings;
-  SceneLoader loader(*this, assets_->scenePath(name));
-  if (!loader.buildScene(*doc, built, settings, err)) {
-    for (GameObject* o : built) destroyNow(*o);
-    return false;
-  }
-  if (!settings.is_object()) settings = nlohmann::ordered_json::object();
-  for (auto& s : systems_) {
-    std::string why;
-    if (s->checkSettings(settings, why)) continue;
-    err = assets_->scenePath(name) + ": " + why;
-    for (GameObject* o : built) destroyNow(*o);
-    return false;
-  }
-  std::vector<GameObject*> old(roots_);
-  for (GameObject* o : old) {
-    o->destroyPending_ = true;
-  }
-  for (GameObject* o : old) destroyNow(*o);
-  flushDestroyed();
-  activeScene_ = name;
-  sceneSettings_ = settings;
-  for (auto& s : systems_) s->sceneLoaded(sceneSettings_);
-  // Everything exists and is wired before the first creation call.
-  for (GameObject* o : built) {
-    o->activeInHierarchy_ = false;
-    roots_.push_back(o);
-  }
-  for (GameObject* o : built) {
-    std::vector<GameObject*> tree;
-    collect(*o, tree);
-    for (GameObject* t : tree) t->inScene_ = true;
-  }
-  // Every object of the file counts as active (as its own flags say) before
-  // the first creation call, so look-ups from any of them find the rest.
-  for (GameObject* o : built) markActive(*o, o->activeSelf_);
-  for (GameObject* o : built) runActivation(*o);
-  if (trace_) trace_->event("scene", nlohmann::ordered_json{{"name", name}});
-  if (onSceneLoaded) onSceneLoaded(*this);
-  return true;
-}
+void World::loadScene(std::string name) { scenes_->loadScene(std::move(name)); }
+bool World::loadSceneNow(const std::string& name, std::string& err) { return scenes_->loadSceneNow(name, err); }
+const std::string& World::activeScene() const { return scenes_->activeScene(); }
+const nlohmann::ordered_json& World::sceneSettings() const { return scenes_->settings(); }
+AssetLibrary& World::assets() { return scenes_->assets(); }
+Resources& World::resources() { return scenes_->resources(); }
 
 }  // namespace zirna

@@ -1,7 +1,9 @@
 #pragma once
 // The world: every scene object, the component lifecycle, the frame loop,
-// lookups, copies, destruction, messages, sequences, time, scene switching,
-// and the engine systems that take part in each frame.
+// lookups, copies, destruction, messages, sequences, time, and the engine
+// systems that take part in each frame. Scenes are read and switched by the
+// scene manager it owns (platform/scene), which builds their objects
+// detached and hands them over.
 #include <exception>
 #include <functional>
 #include <memory>
@@ -24,6 +26,7 @@ namespace zirna {
 
 class AssetLibrary;
 class Resources;
+class SceneManager;
 
 struct WorldOptions {
   std::string assetDir;  // holds scenes/ and templates/
@@ -55,6 +58,24 @@ class World {
   GameObject* instantiate(const GameObject& src, const Vec3& position, const Quat& rotation, GameObject* parent = nullptr);
   // Keeps a top-level object (and its subtree) across scene switches.
   void keep(GameObject& obj);
+
+  // --- building detached (scene files, templates) ----------------------------
+  // Objects made outside the scene: no lifecycle call runs and no look-up
+  // finds them until they are attached. Their active flags and components'
+  // enabled flags are set as usual (GameObject::setActive,
+  // Component::setEnabled) and their pose with Transform::setBuiltPose.
+  GameObject* createDetached(std::string name);
+  Component* addDetachedComponent(GameObject& obj, const ClassInfo& cls);
+  // Puts detached `child` (a top of its own) under detached `parent`, last.
+  void adoptDetached(GameObject& parent, GameObject& child);
+  // Frees a detached object and its subtree at once, with no calls.
+  void discardDetached(GameObject& obj);
+  // Destroys every object of the scene (the kept ones stay) at once.
+  void clearScene();
+  // Puts detached trees at the top level of the scene in order. Every object
+  // of them counts as active (as its own and its parents' flags say) before
+  // the first creation call, so look-ups from any of them find the rest.
+  void attachScene(const std::vector<GameObject*>& roots);
 
   // --- lookups (active objects unless said otherwise; hierarchy order) ------
   // Objects already asked to be destroyed are not found. Look-ups by type
@@ -103,15 +124,16 @@ class World {
   void beginFrame(double unscaledDt);
   void runFrame();
 
-  // --- scenes ----------------------------------------------------------------
+  // --- scenes (the scene manager's, here for short) --------------------------
+  SceneManager& scenes() { return *scenes_; }
   // Switches at the end of the frame.
   void loadScene(std::string name);
   // Switches now (start-up); false with `err` set if the scene cannot be read.
   bool loadSceneNow(const std::string& name, std::string& err);
-  const std::string& activeScene() const { return activeScene_; }
-  const nlohmann::ordered_json& sceneSettings() const { return sceneSettings_; }
-  AssetLibrary& assets() { return *assets_; }
-  Resources& resources() { return *resources_; }
+  const std::string& activeScene() const;
+  const nlohmann::ordered_json& sceneSettings() const;
+  AssetLibrary& assets();
+  Resources& resources();
   // Called when a scene is about to load, after it is built (for the runner).
   std::function<void(World&)> onSceneLoaded;
 
@@ -166,7 +188,6 @@ class World {
  private:
   friend class GameObject;
   friend class Component;
-  friend class SceneLoader;
 
   struct HookList {
     std::vector<Component*> items;
@@ -236,7 +257,7 @@ class World {
   using IsType = bool (*)(const Component*);
   GameObject* firstHolder(std::type_index type, IsType is, bool includeInactive) const;
   void forEachHolder(std::type_index type, IsType is, bool includeInactive, const std::function<void(GameObject&)>& fn) const;
-  void switchScene();
+  void requireDetached(const GameObject& obj, const char* call) const;
   void traceActive(GameObject& obj);
 
   ClassRegistry& registry_;
@@ -257,12 +278,7 @@ class World {
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<std::unique_ptr<System>> systems_;
   std::unordered_map<std::type_index, void*> services_;
-  std::unique_ptr<AssetLibrary> assets_;
-  std::unique_ptr<Resources> resources_;
-  std::string activeScene_;
-  std::string pendingScene_;
-  bool hasPendingScene_ = false;
-  nlohmann::ordered_json sceneSettings_ = nlohmann::ordered_json::object();
+  std::unique_ptr<SceneManager> scenes_;
   std::vector<std::unique_ptr<ClassBucket>> buckets_;
   std::unordered_map<const ClassInfo*, ClassBucket*> bucketOf_;
   mutable std::unordered_map<std::type_index, TypeClasses> typeClasses_;

@@ -44,7 +44,7 @@ bool SceneLoader::fail(std::string& err, const std::string& ptr, const std::stri
 }
 
 void SceneLoader::discard(GameObject* obj) {
-  if (obj) world_.destroyNow(*obj);
+  if (obj) world_.discardDetached(*obj);
 }
 
 bool SceneLoader::buildScene(const Json& doc, std::vector<GameObject*>& roots, Json& settings, std::string& err) {
@@ -149,7 +149,7 @@ GameObject* SceneLoader::buildNode(const Json& node, const std::string& ptr, std
       fail(err, ptr + "/name", "expected the object's name (text)");
       return nullptr;
     }
-    obj = world_.newDetached(node["name"].get<std::string>());
+    obj = world_.createDetached(node["name"].get<std::string>());
   }
   auto bad = [&](const std::string& key, const std::string& what) {
     fail(err, ptr + "/" + key, what);
@@ -177,19 +177,22 @@ GameObject* SceneLoader::buildNode(const Json& node, const std::string& ptr, std
   }
   if (node.contains("active")) {
     if (!node["active"].is_boolean()) return bad("active", "expected bool");
-    obj->activeSelf_ = node["active"].get<bool>();
+    obj->setActive(node["active"].get<bool>());
   }
   Transform& t = obj->transform();
-  if (node.contains("position") && !readVec3(node["position"], limits::kPosition, t.localPos_))
+  Vec3 pos = t.localPosition(), scale = t.localScale();
+  Quat rot = t.localRotation();
+  if (node.contains("position") && !readVec3(node["position"], limits::kPosition, pos))
     return bad("position", "expected [x, y, z]" + within(limits::kPosition));
   if (node.contains("rotation")) {
     Vec3 e;
     if (!readVec3(node["rotation"], limits::kAngle, e))
       return bad("rotation", "expected Euler angles [x, y, z] in degrees" + within(limits::kAngle));
-    t.localRot_ = math::fromEuler(e);
+    rot = math::fromEuler(e);
   }
-  if (node.contains("scale") && !readVec3(node["scale"], limits::kSize, t.localScale_))
+  if (node.contains("scale") && !readVec3(node["scale"], limits::kSize, scale))
     return bad("scale", "expected [x, y, z]" + within(limits::kSize));
+  t.setBuiltPose(pos, rot, scale);
   if (node.contains("components")) {
     if (!addComponents(*obj, node["components"], ptr + "/components", err)) {
       discard(obj);
@@ -205,9 +208,7 @@ GameObject* SceneLoader::buildNode(const Json& node, const std::string& ptr, std
         discard(obj);
         return nullptr;
       }
-      c->parent_ = obj;
-      obj->children_.push_back(c);
-      obj->transform_.childAdded();
+      world_.adoptDetached(*obj, *c);
     }
   }
   if (node.contains("set")) {
@@ -249,7 +250,7 @@ GameObject* SceneLoader::buildNode(const Json& node, const std::string& ptr, std
           discard(obj);
           return nullptr;
         }
-        target->activeSelf_ = s["active"].get<bool>();
+        target->setActive(s["active"].get<bool>());
         continue;
       }
       const ClassInfo* cls = world_.registry().find(s["component"].get<std::string>());
@@ -281,10 +282,10 @@ bool SceneLoader::addComponents(GameObject& obj, const Json& list, const std::st
     const ClassInfo* cls = world_.registry().find(type);
     if (!cls) return fail(err, cp + "/type", "unknown component class \"" + type + "\"");
     if (!cls->factory) return fail(err, cp + "/type", "component class \"" + type + "\" cannot be placed in a scene");
-    Component* c = world_.newComponent(obj, *cls);
+    Component* c = world_.addDetachedComponent(obj, *cls);
     if (cj.contains("enabled")) {
       if (!cj["enabled"].is_boolean()) return fail(err, cp + "/enabled", "expected bool");
-      c->enabled_ = cj["enabled"].get<bool>();
+      c->setEnabled(cj["enabled"].get<bool>());
     }
     if (cj.contains("fields") && !queueFields(*c, cj["fields"], cp + "/fields", err)) return false;
   }
