@@ -8,7 +8,7 @@ namespace zirna {
 
 void PointerLocation::onStart() {
   zone = world().findFirst<LongPressZone>(true);  // the controls may be hidden at the start
-  if (!zone) world().logError("PointerLocation on \"" + world().pathOf(&gameObject()) + "\": no touch zone in the scene");
+  if (!zone) world().componentError(*this, "no touch zone in the scene");
 }
 
 void PointerLocation::onUpdate() {

@@ -12,7 +12,7 @@ namespace zirna {
 void TouchZone::onStart() {
   rect = getComponent<UiRect>();
   android = touch::playedByTouch(world());
-  if (!rect) world().logError("TouchZone on \"" + world().pathOf(&gameObject()) + "\": not on the screen (no UiRect); it tracks nothing");
+  if (!rect) world().componentError(*this, "not on the screen (no UiRect); it tracks nothing");
 }
 
 void TouchZone::Holding(int) { hold = true; }

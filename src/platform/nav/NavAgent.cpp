@@ -17,7 +17,7 @@ float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback
 void NavAgent::onEnable() {
   nav_ = world().system<NavWorld>();
   if (!nav_) {
-    world().logError("NavAgent on \"" + world().pathOf(&gameObject()) + "\": the world has no navigation system (NavWorld)");
+    world().componentError(*this, "the world has no navigation system (NavWorld)");
     return;
   }
   nav_->crowd().add(*this);
@@ -145,8 +145,7 @@ void NavAgent::checkFields() {
   check("avoidance", static_cast<float>(avoidance), avoidance >= 0 && avoidance <= 4);
   if (!field) return;
   reported_ = true;
-  world().logError("NavAgent on \"" + world().pathOf(&gameObject()) + "\": " + field + " " + math::formatFloat(value) +
-                   " is out of range; the nearest allowed value is used");
+  world().componentError(*this, std::string(field) + " " + math::formatFloat(value) + " is out of range; the nearest allowed value is used");
 }
 
 void NavAgent::registerClass(ClassRegistry& r) {

@@ -167,8 +167,8 @@ bool NavCrowd::make(int capacity, float maxRadius) {
 // --- agents ----------------------------------------------------------------------
 
 void NavCrowd::logOffMesh(NavAgent& a, const Vec3& at) {
-  world_.logError("NavAgent on \"" + world_.pathOf(&a.gameObject()) + "\": no navigation mesh near (" + math::formatFloat(at.x) +
-                  ", " + math::formatFloat(at.y) + ", " + math::formatFloat(at.z) + ")");
+  world_.componentError(a, "no navigation mesh near (" + math::formatFloat(at.x) + ", " + math::formatFloat(at.y) + ", " +
+                               math::formatFloat(at.z) + ")");
 }
 
 void NavCrowd::add(NavAgent& a) {

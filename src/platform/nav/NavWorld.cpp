@@ -81,8 +81,7 @@ bool NavWorld::rebuild() {
       shapes.clear();
       NavColliderShapes::gather(ns->gameObject(), shapes);
       if (shapes.empty()) {
-        world_.logError("NavSurface on \"" + world_.pathOf(&ns->gameObject()) +
-                        "\" has no collider on its object or children; it is left out of the navigation mesh");
+        world_.logError(world_.describe(*ns) + " has no collider on its object or children; it is left out of the navigation mesh");
         continue;
       }
       if (ns->opens) {
@@ -95,8 +94,7 @@ bool NavWorld::rebuild() {
       continue;
     }
     if (!mf) {
-      world_.logError("NavSurface on \"" + world_.pathOf(&ns->gameObject()) +
-                      "\" has no MeshFilter; it is left out of the navigation mesh");
+      world_.logError(world_.describe(*ns) + " has no MeshFilter; it is left out of the navigation mesh");
       continue;
     }
     builder.addMesh(mf->mesh(), ns->transform().localToWorld(), ns->walkable);
