@@ -27,8 +27,9 @@ namespace {
 
 constexpr int kW = 1280, kH = 720;
 
-// The level opens from black over 1 s: pictures are taken after it.
-constexpr const char* kOpened = R"({"do": "wait", "seconds": 1.3})";
+// The level opens from black over 1 s of game time: pictures are taken after
+// it (a slow first frame moves game time on by less than it took).
+constexpr const char* kOpened = R"({"do": "wait", "game_seconds": 1.3})";
 
 std::string backdrop(float grey) {
   const std::string g = std::to_string(grey);
@@ -37,7 +38,7 @@ std::string backdrop(float grey) {
 }
 std::string shot(const std::string& name) { return R"({"do": "screenshot", "file": ")" + name + R"(.png"})"; }
 // The next frame: what the script did has been laid out and drawn.
-constexpr const char* kNextFrame = R"({"do": "wait", "seconds": 0.05})";
+constexpr const char* kNextFrame = R"({"do": "wait", "frames": 1})";
 
 // Plays `lines` in a window on the HUD scene; the screenshots land in the returned folder.
 // `options`: whole-number settings stored before the game starts.
@@ -93,7 +94,7 @@ TEST(RenderWindow, TheRedFlashOfAStrikeIsSeenAndGoneTwoSecondsLater) {
   NEEDS_WINDOW();
   const Folder dir{play("flash", {kOpened, backdrop(0.5f), kNextFrame, shot("before"),
                                   R"({"do": "call", "path": "Player", "component": "Player", "op": "RecieveHit"})",
-                                  kNextFrame, shot("struck"), R"({"do": "wait", "seconds": 2})", shot("after")})};
+                                  kNextFrame, shot("struck"), R"({"do": "wait", "game_seconds": 2})", shot("after")})};
   const Image before = picture(dir.dir, "before"), struck = picture(dir.dir, "struck"), after = picture(dir.dir, "after");
   ASSERT_EQ(struck.width, kW);
   // Away from the controls: an edge, a corner and a point between them and the middle.
@@ -137,7 +138,7 @@ TEST(RenderWindow, TheAimingDotShowsInTheMiddleAndBrightensOverSomethingToUse) {
   NEEDS_WINDOW();
   const Folder dir{play("dot", {kOpened, kNextFrame, shot("idle"),
                                 R"({"do": "enable", "path": "Lamp", "component": "BoxCollider"})",
-                                R"({"do": "wait", "seconds": 0.2})", shot("found")})};
+                                R"({"do": "wait", "game_seconds": 0.2})", shot("found")})};
   const Image idle = picture(dir.dir, "idle"), found = picture(dir.dir, "found");
   const Vec2 mid(kW / 2, kH / 2);
   const Rgb i = at(idle, mid), f = at(found, mid);

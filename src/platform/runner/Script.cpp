@@ -19,6 +19,7 @@ using Json = nlohmann::ordered_json;
 
 constexpr double kMaxMouse = 1000.0;
 constexpr int kMaxFinger = 99;  // finger ids of the script: 0..99
+constexpr double kMaxWaitFrames = 1e7;  // about two days at 60 frames a second
 
 enum class Arg { Str, Num, Bool, Vec2, Vec3, Any };
 struct Rule {
@@ -51,7 +52,7 @@ const std::map<std::string, Rule>& rules() {
       {"load_scene", {{{"name", Arg::Str}}, {}}},
       {"dump", {{{"file", Arg::Str}}, {}}},
       {"screenshot", {{{"file", Arg::Str}}, {}}},
-      {"wait", {{{"seconds", Arg::Num}}, {}}},
+      {"wait", {{}, {{"seconds", Arg::Num}, {"frames", Arg::Num}, {"game_seconds", Arg::Num}}}},
       {"quit", {{}, {}}},
   };
   return r;
@@ -167,7 +168,18 @@ bool Script::parse(const std::string& text, const std::string& name, std::string
       if (phase != "began" && phase != "moved" && phase != "stationary" && phase != "ended" && phase != "cancelled")
         return fail("\"phase\": expected \"began\", \"moved\", \"stationary\", \"ended\" or \"cancelled\"");
     }
-    if (c.verb == "wait" && j["seconds"].get<double>() < 0) return fail("\"seconds\": expected a number >= 0");
+    if (c.verb == "wait") {
+      // Real seconds, frames drawn, or seconds of game time (which stops while the game is paused).
+      if (j.contains("seconds") + j.contains("frames") + j.contains("game_seconds") != 1)
+        return fail("\"wait\" needs one of \"seconds\", \"frames\" or \"game_seconds\"");
+      for (const char* k : {"seconds", "game_seconds"})
+        if (j.contains(k) && j[k].get<double>() < 0) return fail("\"" + std::string(k) + "\": expected a number >= 0");
+      if (j.contains("frames")) {
+        const double f = j["frames"].get<double>();
+        if (!(f >= 1 && f <= kMaxWaitFrames) || f != std::floor(f))
+          return fail("\"frames\": expected a whole number from 1 to 10000000");
+      }
+    }
     if (c.verb == "axis") {
       // Mouse axes are a drag's size this frame; the others are a stick's
       // position and are clamped to -1..1 as every control gives them.

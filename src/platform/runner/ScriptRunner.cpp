@@ -110,12 +110,17 @@ void ScriptRunner::finger(const ScriptCommand& c) {
   input_.setTouch(t);
 }
 
+// The game time the frames run so far have played: the clock has already
+// moved on by this frame's step, which has not run yet.
+double ScriptRunner::played() const { return world_.time().timeD() - world_.time().deltaTime(); }
+
 void ScriptRunner::runDue(double now) {
   const auto& cmds = script_.commands();
   while (next_ < cmds.size() && !quit_) {
     const ScriptCommand& c = cmds[next_];
     // Frames start at multiples of 1/60 s; allow for rounding in "at".
     if (now + 1e-9 < waitUntil_) return;
+    if (world_.time().frameCount() < waitFrame_ || played() + 1e-9 < waitGameUntil_) return;
     if (c.at >= 0 && now + 1e-9 < c.at) return;
     ++next_;
     run(c, now);
@@ -126,7 +131,9 @@ void ScriptRunner::run(const ScriptCommand& c, double now) {
   const Json& a = c.args;
   const std::string& v = c.verb;
   if (v == "wait") {
-    waitUntil_ = now + a["seconds"].get<double>();
+    if (a.contains("seconds")) waitUntil_ = now + a["seconds"].get<double>();
+    if (a.contains("frames")) waitFrame_ = world_.time().frameCount() + static_cast<uint64_t>(a["frames"].get<double>());
+    if (a.contains("game_seconds")) waitGameUntil_ = played() + a["game_seconds"].get<double>();
   } else if (v == "quit") {
     quit_ = true;
   } else if (v == "key") {

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the input script: at the start of each frame, every command that is
 // due (its "at" reached, no "wait" pending) is carried out in order.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -26,6 +27,7 @@ class ScriptRunner {
 
  private:
   void run(const ScriptCommand& c, double now);
+  double played() const;
   void error(const ScriptCommand& c, const std::string& what);
   void finger(const ScriptCommand& c);
   GameObject* object(const ScriptCommand& c);
@@ -37,7 +39,9 @@ class ScriptRunner {
   PrefsStore* prefs_;
   Script script_;
   size_t next_ = 0;
-  double waitUntil_ = 0.0;
+  double waitUntil_ = 0.0;         // unscaled seconds
+  uint64_t waitFrame_ = 0;         // the frame count
+  double waitGameUntil_ = 0.0;     // game time played
   bool quit_ = false;
 };
 
