@@ -9,25 +9,20 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "AllocCounter.h"
 #include "BenchHouse.h"
+#include "GameWorld.h"
 #include "enemies/ZirnaAI.h"
-#include "frame/GameRoster.h"
-#include "platform/core/World.h"
-#include "platform/input/Input.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavSurface.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/reflect/ClassRegistry.h"
-#include "platform/runner/EngineClasses.h"
 #include "platform/scene/Resources.h"
 #include "player/Player.h"
 
@@ -45,29 +40,13 @@ struct HouseWalk : Component {
   }
 };
 
-struct House {
-  ClassRegistry registry;
-  std::unique_ptr<World> world;
-  Input input;
+struct House : bench::GameWorld {
   NavWorld* nav = nullptr;
   GameObject* player = nullptr;
   std::vector<ZirnaAI*> enemies;
   int boxes = 0;
-  std::string firstError;
 
-  House() {
-    registerEngineClasses(registry);
-    registerGameClasses(registry);
-    registry.add<HouseWalk>("HouseWalk");
-    registry.finalize();
-    world = std::make_unique<World>(registry, WorldOptions{ZIRNA_ASSET_DIR, 1});
-    world->setLogOutput([this](bool error, const std::string& line) {
-      if (error && firstError.empty()) firstError = line;
-    });
-    world->provide<Input>(&input);
-    installEngineSystems(*world, true);
-    nav = world->system<NavWorld>();
-  }
+  House() : GameWorld([](ClassRegistry& r) { r.add<HouseWalk>("HouseWalk"); }) { nav = world->system<NavWorld>(); }
 
   // A box the player and the enemies collide with and walk on (or around).
   void box(const Vec3& min, const Vec3& max, bool walkable = true) {

@@ -5,17 +5,12 @@
 // together; 0 allocations a steady frame is the aim).
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "AllocCounter.h"
-#include "frame/GameRoster.h"
-#include "platform/core/World.h"
-#include "platform/input/Input.h"
+#include "GameWorld.h"
 #include "platform/nav/NavWorld.h"
-#include "platform/reflect/ClassRegistry.h"
-#include "platform/runner/EngineClasses.h"
 #include "platform/scene/Resources.h"
 
 using namespace zirna;
@@ -24,19 +19,8 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-struct House {
-  ClassRegistry registry;
-  std::unique_ptr<World> world;
-  Input input;
-
+struct House : bench::GameWorld {
   House() {
-    registerEngineClasses(registry);
-    registerGameClasses(registry);
-    registry.finalize();
-    world = std::make_unique<World>(registry, WorldOptions{ZIRNA_ASSET_DIR, 1});
-    world->setLogOutput([](bool, const std::string&) {});
-    world->provide<Input>(&input);
-    installEngineSystems(*world, true);
     // What the boot makes before a level, as for a level started directly.
     std::string err;
     for (const std::string& res : registry.directStartResources()) {
@@ -47,8 +31,7 @@ struct House {
   }
 
   void load() {
-    std::string err;
-    if (!world->loadSceneNow("1", err)) throw std::runtime_error(err);
+    loadOrThrow("1");
     world->step(kFrame);
     world->step(kFrame);  // the navigation mesh is built on the second frame
   }

@@ -5,16 +5,11 @@
 // frame of the test room with the player doing the same, for scale.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "AllocCounter.h"
-#include "frame/GameRoster.h"
-#include "platform/core/World.h"
-#include "platform/input/Input.h"
-#include "platform/reflect/ClassRegistry.h"
-#include "platform/runner/EngineClasses.h"
+#include "GameWorld.h"
 #include "player/FirstPersonController.h"
 #include "player/RotateCamera.h"
 #include "player/Tools.h"
@@ -23,10 +18,7 @@ using namespace zirna;
 
 namespace {
 
-struct Room {
-  ClassRegistry registry;
-  std::unique_ptr<World> world;
-  Input input;
+struct Room : bench::GameWorld {
   GameObject* player = nullptr;
   GameObject* camera = nullptr;
   FirstPersonController* fp = nullptr;
@@ -35,15 +27,7 @@ struct Room {
   int frame = 0;
 
   Room() {
-    registerEngineClasses(registry);
-    registerGameClasses(registry);
-    registry.finalize();
-    world = std::make_unique<World>(registry, WorldOptions{ZIRNA_ASSET_DIR, 1});
-    world->setLogOutput([](bool, const std::string&) {});
-    world->provide<Input>(&input);
-    installEngineSystems(*world, true);
-    std::string err;
-    if (!world->loadSceneNow("TestRoom", err)) throw std::runtime_error(err);
+    loadOrThrow("TestRoom");
     player = world->findWithTag(Name("Player"));
     camera = player->find("Camera");
     fp = player->getComponent<FirstPersonController>();

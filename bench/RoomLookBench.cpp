@@ -17,16 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "frame/GameRoster.h"
+#include "GameWorld.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/World.h"
-#include "platform/input/Input.h"
 #include "platform/model/ModelRenderer.h"
-#include "platform/reflect/ClassRegistry.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/runner/EngineClasses.h"
 
 using namespace zirna;
 
@@ -35,9 +31,8 @@ namespace {
 constexpr int kW = 1280, kH = 720;
 
 struct Room {
-  ClassRegistry registry;
-  std::unique_ptr<World> world;
-  Input input;
+  std::unique_ptr<bench::GameWorld> game;  // made once the window's context is current
+  World* world = nullptr;
   RenderSystem* rs = nullptr;
   SDL_Window* win = nullptr;
   SDL_GLContext gl = nullptr;
@@ -62,13 +57,8 @@ struct Room {
       return;
     }
     SDL_GL_SetSwapInterval(0);
-    registerEngineClasses(registry);
-    registerGameClasses(registry);
-    registry.finalize();
-    world = std::make_unique<World>(registry, WorldOptions{ZIRNA_ASSET_DIR, 1});
-    world->setLogOutput([](bool, const std::string&) {});
-    world->provide<Input>(&input);
-    installEngineSystems(*world, true);
+    game = std::make_unique<bench::GameWorld>();
+    world = game->world.get();
     rs = world->system<RenderSystem>();
     rs->setScreenSize(kW, kH);
     if (!rs->attachGl(error)) return;
@@ -86,7 +76,7 @@ struct Room {
   }
   ~Room() {
     if (rs) rs->detachGl();
-    world.reset();
+    game.reset();
     if (gl) SDL_GL_DeleteContext(gl);
     if (win) SDL_DestroyWindow(win);
     SDL_Quit();
@@ -94,7 +84,7 @@ struct Room {
   bool ok() const { return rs && rs->hasGl() && error.empty(); }
 
   void frame() {
-    input.beginFrame();
+    game->input.beginFrame();
     world->step(1.0 / 60.0);
   }
   void draw() {

@@ -13,18 +13,13 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "AllocCounter.h"
-#include "frame/GameRoster.h"
+#include "GameWorld.h"
 #include "platform/core/Transform.h"
-#include "platform/core/World.h"
-#include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/reflect/ClassRegistry.h"
-#include "platform/runner/EngineClasses.h"
 #include "player/Player.h"
 #include "sandbox/ModMenu.h"
 
@@ -44,26 +39,14 @@ struct HallWalk : Component {
   }
 };
 
-struct Sandbox {
-  ClassRegistry registry;
-  std::unique_ptr<World> world;
-  Input input;
+struct Sandbox : bench::GameWorld {
   ModMenu* menu = nullptr;
-  std::string firstError;
   int noRoom = 0;
 
-  Sandbox() {
-    registerEngineClasses(registry);
-    registerGameClasses(registry);
-    registry.add<HallWalk>("HallWalk");
-    registry.finalize();
-    world = std::make_unique<World>(registry, WorldOptions{ZIRNA_ASSET_DIR, 1});
-    world->setLogOutput([this](bool error, const std::string& line) {
-      if (error && firstError.empty()) firstError = line;
+  Sandbox() : GameWorld([](ClassRegistry& r) { r.add<HallWalk>("HallWalk"); }) {
+    onLog = [this](bool, const std::string& line) {
       if (line == "no spawning") ++noRoom;
-    });
-    world->provide<Input>(&input);
-    installEngineSystems(*world, true);
+    };
     std::string err;
     if (!world->loadSceneNow("Mod", err)) firstError = err;
   }
