@@ -70,6 +70,15 @@ const SoundCaptionText* SoundCaptionText::find(std::string_view sourceCaption, s
   return nullptr;
 }
 
+std::string SoundCaptionText::ids() {
+  std::string out;
+  for (const SoundCaptionText& t : kTexts) {
+    if (!out.empty()) out += ", ";
+    out += t.id;
+  }
+  return out;
+}
+
 const char* SoundCaptionText::in(std::string_view language) const {
   if (language == "Spanish") return es;
   if (language == "Portuguese") return pt;

@@ -25,6 +25,8 @@ struct SoundCaptionText {
   // else the one its clip (a file name, with or without extension) makes;
   // null for sounds that are not captioned.
   static const SoundCaptionText* find(std::string_view sourceCaption, std::string_view clip);
+  // Every id, separated by ", " (for error lines).
+  static std::string ids();
   // The words in `language` (English for any language without its own).
   const char* in(std::string_view language) const;
   // The direction's word in `language`; "" for None.

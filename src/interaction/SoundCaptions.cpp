@@ -31,17 +31,31 @@ const std::string& languageOf(const World& w) {
 }  // namespace
 
 void SoundCaptions::onStart() {
-  const CaptionOptions o = CaptionOptions::read(world());
-  on = o.soundCaptions;
-  styleLines(o.captionSize, o.captionOpacity);
+  lineBase_ = baseOf(line.get());
+  storyBase_ = baseOf(story.get());
   if (line) {
     ink_ = line->color;
     outline_ = line->outlineColor;
-    plateAlpha_ = line->plateColor.w;
   }
   text_.reserve(64);
-  if (!on) return;
-  // Loops that started before this screen did (a breath playing on awake).
+  checkSources();
+  const CaptionOptions o = CaptionOptions::read(world());
+  apply(o.soundCaptions, o.captionSize, o.captionOpacity);
+}
+
+void SoundCaptions::apply(bool captions, int size, float opacity) {
+  const float f = kSizes[std::clamp(size, 0, 2)];
+  style(line.get(), lineBase_, f, opacity);
+  style(story.get(), storyBase_, f, opacity);
+  plateAlpha_ = opacity;
+  if (line && shown_) place();
+  if (captions == on) return;
+  on = captions;
+  if (!on) {
+    if (line && shown_) clearLine();
+    return;
+  }
+  // Loops already playing (a breath that started on awake) are told from now on.
   std::vector<AudioSource*> sources;
   world().findAll(sources);
   for (AudioSource* s : sources) {
@@ -50,15 +64,30 @@ void SoundCaptions::onStart() {
   }
 }
 
-void SoundCaptions::styleLines(int size, float opacity) {
-  const float f = kSizes[std::clamp(size, 0, 2)];
-  for (Text* t : {line.get(), story.get()}) {
-    if (!t) continue;
-    t->plateColor.w = opacity;
-    if (f == 1.0f) continue;
-    t->fontSize = static_cast<int>(std::lround(static_cast<float>(t->fontSize) * f));
-    t->platePadding *= f;
-    if (UiRect* r = t->gameObject().getComponent<UiRect>()) r->sizeDelta.y *= f;
+SoundCaptions::Base SoundCaptions::baseOf(const Text* t) {
+  Base b;
+  if (!t) return b;
+  b.fontSize = t->fontSize;
+  b.padding = t->platePadding;
+  if (const UiRect* r = t->gameObject().getComponent<UiRect>()) b.height = r->sizeDelta.y;
+  return b;
+}
+
+void SoundCaptions::style(Text* t, const Base& b, float scale, float opacity) {
+  if (!t) return;
+  t->plateColor.w = opacity;
+  t->fontSize = static_cast<int>(std::lround(static_cast<float>(b.fontSize) * scale));
+  t->platePadding = b.padding * scale;
+  if (UiRect* r = t->gameObject().getComponent<UiRect>()) r->sizeDelta.y = b.height * scale;
+}
+
+void SoundCaptions::checkSources() {
+  std::vector<AudioSource*> sources;
+  world().findAll(sources, true);
+  for (const AudioSource* s : sources) {
+    if (s->caption.empty() || SoundCaptionText::byId(s->caption)) continue;
+    world().logError("SoundCaptions: \"" + world().pathOf(&s->gameObject()) + "\" names the sound caption \"" +
+                     s->caption + "\", which the game does not have (" + SoundCaptionText::ids() + ")");
   }
 }
 

@@ -48,6 +48,9 @@ class SoundCaptions : public Component, public SoundWatcher {
   float minShow = 1.0f;     // seconds before a quieter sound may take the line
 
   void onStart() override;
+  // The player's choices: captions on or off, both lines' text size
+  // (0..2) and plate opacity. Can be called again when they change.
+  void apply(bool captions, int size, float opacity);
   void onEnable() override;
   void onDisable() override;
   void onUpdate() override;
@@ -73,7 +76,16 @@ class SoundCaptions : public Component, public SoundWatcher {
   // Direction and strength of the shown line from where its sound is now.
   void place();
   void clearLine();
-  void styleLines(int size, float opacity);
+  // A line as the screen was made: what the sizes scale.
+  struct Base {
+    int fontSize = 0;
+    Vec2 padding{0.0f};
+    float height = 0.0f;
+  };
+  static Base baseOf(const Text* t);
+  static void style(Text* t, const Base& b, float scale, float opacity);
+  // One error line for each source naming a caption the game does not know.
+  void checkSources();
   void remember(const AudioSource& source, const SoundCaptionText& c);
 
   const SoundCaptionText* shown_ = nullptr;
@@ -85,6 +97,7 @@ class SoundCaptions : public Component, public SoundWatcher {
   float distance_ = 0.0f;
   SoundDirection dir_{};
   std::string text_;
+  Base lineBase_, storyBase_;
   float plateAlpha_ = 0.88f;
   Vec4 ink_{1.0f};
   Vec4 outline_{0.0f};

@@ -288,5 +288,38 @@ TEST(ScreamCap, TheScreamAndJumpScaresPlayNoLouderThanTheCap) {
   EXPECT_FLOAT_EQ(volumes[4], 1.0f) << "an everyday door as loud as ever";
 }
 
+
+TEST(SoundCaptions, ASourceNamingAnUnknownCaptionIsOneErrorLine) {
+  InteractRig rig;
+  GameObject* o = rig.world->createObject("Creaky");
+  o->addComponent<AudioSource>()->caption = "stepz";
+  o->setActive(false);  // looked at hidden or not
+  rig.frames(2);
+  const auto named = std::count_if(rig.errors.begin(), rig.errors.end(), [](const std::string& e) {
+    return e.find("\"Creaky\" names the sound caption \"stepz\"") != std::string::npos &&
+           e.find("steps, breath") != std::string::npos;
+  });
+  EXPECT_EQ(named, 1);
+}
+
+
+TEST(CaptionLines, ChoicesMadeDuringTheGameApplyAtOnceAndDoNotCompound) {
+  CaptionRig rig;
+  rig.soundAt(2, 0)->playOneShot(rig.clip("door_open"));
+  rig.frames(1);
+  ASSERT_EQ(rig.line->text(), "A door opens (ahead)");
+  rig.captions->apply(true, 2, 0.5f);
+  rig.captions->apply(true, 2, 0.5f);
+  EXPECT_EQ(rig.ui->cc->fontSize, 50);
+  EXPECT_EQ(rig.line->fontSize, 40);
+  EXPECT_FLOAT_EQ(rig.line->plateColor.w, 0.5f);
+  rig.captions->apply(false, 1, 0.88f);
+  EXPECT_EQ(rig.line->text(), "") << "turned off: the line goes";
+  EXPECT_EQ(rig.ui->cc->fontSize, 40);
+  rig.soundAt(2, 0)->playOneShot(rig.clip("door_open"));
+  rig.frames(1);
+  EXPECT_EQ(rig.line->text(), "");
+}
+
 }  // namespace
 }  // namespace zirna::test
