@@ -100,6 +100,8 @@ void SoundCaptions::onDisable() {
   if (audio && audio->watcher() == this) audio->setWatcher(nullptr);
 }
 
+void SoundCaptions::onDestroy() { onDisable(); }
+
 bool SoundCaptions::listenerPose(Vec3& at, Quat& rotation) const {
   const AudioSystem* audio = world().system<AudioSystem>();
   const AudioListener* l = audio ? audio->listener() : nullptr;

@@ -53,6 +53,7 @@ class SoundCaptions : public Component, public SoundWatcher {
   void apply(bool captions, int size, float opacity);
   void onEnable() override;
   void onDisable() override;
+  void onDestroy() override;
   void onUpdate() override;
 
   void soundStarted(const AudioSource& source, const AudioClip& clip, const VoiceParams& params) override;
