@@ -118,8 +118,8 @@ TEST(RenderWindow, WithReducedFlashesTheRedOfAStrikeRisesGently) {
   const Folder dir{play("gentle-flash",
                         {kOpened, backdrop(0.5f), kNextFrame,
                          R"({"do": "call", "path": "Player", "component": "Player", "op": "RecieveHit"})", kNextFrame,
-                         shot("struck"), R"({"do": "wait", "seconds": 0.55})", shot("risen"),
-                         R"({"do": "wait", "seconds": 2.2})", shot("after")},
+                         shot("struck"), R"({"do": "wait", "game_seconds": 0.55})", shot("risen"),
+                         R"({"do": "wait", "game_seconds": 2.2})", shot("after")},
                         {{"reduceFlashes", 1}})};
   const Image struck = picture(dir.dir, "struck"), risen = picture(dir.dir, "risen"), after = picture(dir.dir, "after");
   ASSERT_EQ(struck.width, kW);
