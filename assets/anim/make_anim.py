@@ -107,6 +107,11 @@ def transitions_open_close():
 
 
 write("door", hinged(90, 1.0))
+# A door that stands open until someone shuts it (the house's upper floor:
+# shut one behind you and she has to go round).
+standing = hinged(90, 1.0)
+standing["default"] = "open"
+write("doorOpen", standing)
 
 
 def with_sounds(controller, sounds):

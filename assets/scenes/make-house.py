@@ -319,9 +319,13 @@ def trigger(name, pos, size, message, destroy=True, **fields):
         {"type": "BoxCollider", "fields": {"size": size, "isTrigger": True}}, {"type": "TriggerMessage", "fields": f}]}
 
 
-def lamp(name, pos, intensity=1.2, rng=7, color=(1.0, 0.72, 0.45)):
+def lamp(name, pos, intensity=1.2, rng=7, color=(1.0, 0.72, 0.45), shadows=False):
+    """A point light; with `shadows` it throws them all round (a lamp that is
+    the light of its place: the porch, the lantern, the shed's glow; not the
+    faint glows round the ceiling lamps' bulbs)."""
     return {"name": name, "position": pos, "components": [
-        {"type": "Light", "fields": {"type": "point", "color": list(color), "intensity": intensity, "range": rng}}]}
+        {"type": "Light", "fields": {"type": "point", "color": list(color), "intensity": intensity, "range": rng,
+                                     "shadows": shadows}}]}
 
 
 def ceiling_lamp(name, x, z, ceiling, intensity=1.1, rng=7, flicker=None, color=(1.0, 0.78, 0.52), shadows=True):
@@ -395,6 +399,13 @@ def add_story():
     # The back door she leaves by: a door the player can open again.
     objects.append({"template": "HingedDoor", "name": "BackDoor", "position": [3, 0.1, 12], "rotation": [0, 180, 0]})
     objects.append({"template": "HingedDoor", "name": "SideDoor", "position": [12, 0.1, 4], "rotation": [0, 90, 0]})
+    # Upstairs the doors stand open: the player can shut one behind him
+    # (she then has to go round, or wait until it is opened again).
+    for name, pos, turn in [("NurseryDoor", [6, UPPER + 0.1, 4], -90), ("BedroomDoor", [4.5, UPPER + 0.1, 6], 0),
+                            ("StoreDoor", [11, UPPER + 0.1, 6.5], 0)]:
+        objects.append({"template": "HingedDoor", "name": name, "position": pos, "rotation": [0, turn, 0], "set": [
+            {"path": "Hinge", "component": "Animator", "fields": {"controller": "doorOpen"}},
+            {"path": "Hinge/Leaf", "component": "Drawer", "fields": {"index": 1}}]})
 
     # The front doorway is nailed shut from inside.
     objects.append({"template": "Barricade", "position": [3, 0.1, 0.1]})
@@ -427,9 +438,9 @@ def add_story():
         {"type": "Animator", "fields": {"controller": "loseSet"}}],
         "children": [{"name": "View", "position": [0, 1.55, -1.7], "rotation": [4, 0, 0],
                       "components": [{"type": "Camera", "fields": {"depth": 4, "nearClip": 0.05}}]},
-                     lamp("Glow", [0, 2.3, 1.6], 0.9, 3.5, (1.0, 0.35, 0.25))]})
+                     lamp("Glow", [0, 2.3, 1.6], 0.9, 3.5, (1.0, 0.35, 0.25), shadows=True)]})
 
-    # The basement: the jail cell with the prisoner, the key on a crate.
+    # The basement: the jail cell with the prisoner (its key is in the safe upstairs).
     objects.append(figure("tavik", [1.5, -2.4, 10.6], model="Tavik", rot=[0, 180, 0]))
     objects.extend(wall_line("CellFront", BASE, "x", 9, 0, 3, [(1.5, 1.32)], color="stone:cellar",
                               height=GROUND - BASE))
@@ -437,7 +448,6 @@ def add_story():
     objects.extend(wall_line("CellSide", BASE, "z", 3, 9, 12, [], color="stone:cellar",
                               height=GROUND - BASE))
     objects.append(model("Crate", "models/furniture/Crate.glb", (10, -2.4, 10), 0, ([1, 0.6, 0.8], [0, 0.3, 0])))
-    objects.append({"template": "Key", "position": [10, -1.75, 10]})
     objects.append(trigger("LaughTrig", [6, -1.5, 6], [3, 2, 3], "Laugh"))
     # The prisoner speaks: he calls for help when the player comes down the
     # cellar steps, begs at the bars, thanks him in the open door and then
@@ -520,7 +530,7 @@ def add_story():
                                 color=(0.85, 0.8, 0.6)))
     objects.append(ceiling_lamp("BedroomLamp", 3, 9, U_CEIL, 0.6, shadows=False))
     objects.append(ceiling_lamp("BellHallLamp", 9, 3, U_CEIL, 0.6, flicker={"amount": 0.3, "dropouts": 0.2, "seed": 5}))
-    objects.append(lamp("PorchLamp", [3, 2.6, -0.6], 0.7, 5, (0.7, 0.75, 1.0)))
+    objects.append(lamp("PorchLamp", [3, 2.6, -0.6], 0.7, 5, (0.7, 0.75, 1.0), shadows=True))
     # Moonlight through the windows, cold and low.
     objects.append({"name": "Moon", "position": [0, 20, 0], "rotation": [32, 35, 0], "components": [
         {"type": "Light", "fields": {"type": "directional", "color": [0.45, 0.55, 0.8], "intensity": 0.12,
@@ -563,15 +573,20 @@ def add_furniture():
     # The kitchen: chairs at the table, a cupboard, a lantern.
     objects.append(model("KitchenChair1", F + "Chair.glb", (10.1, 0.1, 4.35), 175, chair))
     objects.append(model("KitchenChair2", F + "Chair.glb", (8.95, 0.1, 3.5), 85, chair))
-    objects.append({"template": "Cupboard", "position": [6.42, 0.1, 4.8], "rotation": [0, 90, 0]})
-    objects.append({"template": "Lamp", "position": [10.4, 1.08, 3.75]})
+    objects.append({"template": "Cupboard", "name": "KitchenCupboard", "position": [6.42, 0.1, 4.8], "rotation": [0, 90, 0]})
+    objects.append({"template": "Cup", "position": [6.4, 1.2, 4.75]})  # on its shelf: "Cup[1]"
+    objects.append({"template": "Lamp", "position": [10.4, 1.08, 3.75], "set": [
+        {"path": "Glow", "component": "Light", "fields": {"shadows": True}}]})  # the table's lantern throws shadows
     # Upstairs: a wardrobe in the nursery, the bed, a cupboard and the
-    # safe in the bedroom, its key on a crate in the store room.
+    # safe in the bedroom, its key on a crate in the store room; the safe
+    # holds the key of the prisoner's cell.
     objects.append(model("NurseryWardrobe", F + "Wardrobe.glb", (5.62, 3.1, 1.4), -90, ([1.3, 2.03, 0.66], [0, 1.015, 0])))
     objects.append(model("NurseryChair", F + "Chair.glb", (4.4, 3.1, 0.6), 160, chair))
     objects.append(model("Bed", F + "Bed.glb", (1.25, 3.1, 11.3), 90, ([1.02, 0.6, 2.06], [0, 0.3, 0])))
-    objects.append({"template": "Cupboard", "position": [5.58, 3.1, 9.6], "rotation": [0, -90, 0]})
+    objects.append({"template": "Cupboard", "name": "BedroomCupboard", "position": [5.58, 3.1, 9.6], "rotation": [0, -90, 0]})
+    objects.append({"template": "Book", "position": [5.58, 3.3, 9.6], "rotation": [0, 80, 0]})  # inside
     objects.append({"template": "SafeDoor", "position": [4.6, 3.1, 11.55], "rotation": [0, 180, 0]})
+    objects.append({"template": "Key", "position": [4.6, 3.3, 11.6]})
     objects.append(model("StoreCrate", F + "Crate.glb", (11.2, 3.1, 11.2), 10, crate))
     objects.append({"template": "SafeKey", "position": [11.2, 3.74, 11.2], "rotation": [0, 60, 0]})
     objects.append(model("StoreShelves", F + "Shelves.glb", (11.78, 3.1, 8.5), -90, shelves))

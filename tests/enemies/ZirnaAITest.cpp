@@ -292,7 +292,26 @@ TEST(NormalZirna, WalksRoundFurnitureAndNotThroughAShutDoor) {
   for (const char* path : {"Chest/Body", "Cupboard/Body", "Door/PostL", "Door/PostR"}) {
     GameObject* o = rig.world->findObject(path);
     ASSERT_NE(o, nullptr) << path;
-    pieces.push_back({path, o->getComponent<Collider>()->bounds()});
+    // The piece's colliders together (a hollow body is boards round its inside).
+    Bounds all;
+    bool first = true;
+    std::vector<GameObject*> open{o};
+    std::vector<Collider*> here;
+    while (!open.empty()) {
+      GameObject* g = open.back();
+      open.pop_back();
+      here.clear();
+      g->getComponents(here);
+      for (Collider* c : here) {
+        const Bounds b = c->bounds();
+        all.min = first ? b.min : glm::min(all.min, b.min);
+        all.max = first ? b.max : glm::max(all.max, b.max);
+        first = false;
+      }
+      open.insert(open.end(), g->children().begin(), g->children().end());
+    }
+    ASSERT_FALSE(first) << path << " has no collider";
+    pieces.push_back({path, all});
   }
   const float r = z->getComponent<NavAgent>()->radius - 0.05f;  // the crowd may let her brush a corner
   auto check = [&] {

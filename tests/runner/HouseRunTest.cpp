@@ -134,8 +134,9 @@ TEST(HouseRun, TheNightEventTeddyPantryRisingAndTheSuit) {
   EXPECT_NEAR(std::remainder(yaw - want, 2 * M_PI), 0.0, 0.1);
 }
 
-// Down the cellar steps the prisoner calls out, at the bars he begs; the
-// key from the crate opens his door; in the doorway he thanks the player
+// Down the cellar steps the prisoner calls out, at the bars he begs; a cup
+// is taken from inside the kitchen cupboard once its door is open, and the
+// cell's key from inside the safe the safe key opens; the key opens his door; in the doorway he thanks the player
 // and 5 s later swears revenge. Then back up the steps, and the pause
 // screen's menu button.
 TEST(HouseRun, ThePrisonerSpeaksOnTheWayAndTheCellarStepsCanBeClimbed) {
@@ -153,6 +154,8 @@ TEST(HouseRun, ThePrisonerSpeaksOnTheWayAndTheCellarStepsCanBeClimbed) {
                   r.at("text", {{"value", "Tavik : Thank you for saving me!"}}),
               5.0, 0.05);
   EXPECT_LT(pos(r.dump("down.json"), "Player")[1].get<double>(), -1.0) << "walked down into the cellar";
+  EXPECT_TRUE(active(r.dump("cupboard.json"), "Player/Camera/Hand/Sway/Cup")) << "taken from the opened cupboard";
+  EXPECT_TRUE(active(r.dump("safe.json"), "Player/Camera/Hand/Sway/Key")) << "taken from the opened safe";
   EXPECT_NEAR((*objectAt(r.dump("cell.json"), "JailDoor/door"))["rotation"][1].get<double>(), 90.0, 1.0);
   EXPECT_GT(pos(r.dump("up.json"), "Player")[1].get<double>(), 0.5) << "walked back up to the kitchen";
 }
