@@ -321,7 +321,7 @@ def trigger(name, pos, size, message, destroy=True, **fields):
 
 def lamp(name, pos, intensity=1.2, rng=7, color=(1.0, 0.72, 0.45), shadows=False):
     """A point light; with `shadows` it throws them all round (a lamp that is
-    the light of its place: the porch, the lantern, the shed's glow; not the
+    the light of its place: the lantern, the shed's glow; not the
     faint glows round the ceiling lamps' bulbs)."""
     return {"name": name, "position": pos, "components": [
         {"type": "Light", "fields": {"type": "point", "color": list(color), "intensity": intensity, "range": rng,
@@ -530,7 +530,7 @@ def add_story():
                                 color=(0.85, 0.8, 0.6)))
     objects.append(ceiling_lamp("BedroomLamp", 3, 9, U_CEIL, 0.6, shadows=False))
     objects.append(ceiling_lamp("BellHallLamp", 9, 3, U_CEIL, 0.6, flicker={"amount": 0.3, "dropouts": 0.2, "seed": 5}))
-    objects.append(lamp("PorchLamp", [3, 2.6, -0.6], 0.7, 5, (0.7, 0.75, 1.0), shadows=True))
+    objects.append(lamp("PorchLamp", [3, 2.6, -0.6], 0.7, 5, (0.7, 0.75, 1.0)))
     # Moonlight through the windows, cold and low.
     objects.append({"name": "Moon", "position": [0, 20, 0], "rotation": [32, 35, 0], "components": [
         {"type": "Light", "fields": {"type": "directional", "color": [0.45, 0.55, 0.8], "intensity": 0.12,

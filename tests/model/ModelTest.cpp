@@ -4,9 +4,13 @@
 // model file stopping the game at start with one line.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/anim/Animator.h"
+#include "platform/model/ModelCache.h"
 #include "platform/model/ModelLoader.h"
 #include "platform/model/ModelRenderer.h"
 #include "render/RenderTestSupport.h"
@@ -128,6 +132,33 @@ TEST(ModelLoad, FilesThatAreNoModelSayWhich) {
 }
 
 // The Animator's state picks the model clip; its time runs the pose.
+// Two files embedding the same pictures (a copy of the plinth) get the
+// same decoded images from one cache, so their parts can be drawn merged;
+// a different picture stays its own.
+TEST(ModelLoad, PicturesEmbeddedAlikeAreDecodedOnceAcrossModels) {
+  const std::string dir = ::testing::TempDir() + "/model-images-" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir + "/models");
+  for (const char* copy : {"a.glb", "b.glb"})
+    std::filesystem::copy_file(kModels + "marked.glb", dir + "/models/" + copy, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(kModels + "walker.glb", dir + "/models/walker.glb", std::filesystem::copy_options::overwrite_existing);
+  ModelCache cache(dir);
+  std::string err;
+  auto a = cache.get("models/a.glb", err), b = cache.get("models/b.glb", err);
+  ASSERT_TRUE(a && b) << err;
+  ASSERT_NE(a, b);
+  auto striped = [](const Model& m) -> const Material& {
+    return m.materials[static_cast<size_t>(partOn(m, "Plinth").material)];
+  };
+  const Material &ma = striped(*a), &mb = striped(*b);
+  ASSERT_TRUE(ma.image && ma.normalImage && ma.roughnessImage);
+  EXPECT_EQ(ma.image, mb.image);
+  EXPECT_EQ(ma.normalImage, mb.normalImage);
+  EXPECT_EQ(ma.roughnessImage, mb.roughnessImage);
+  EXPECT_NE(ma.image, ma.normalImage) << "different pictures stay apart";
+  // Without a shared cache each file decodes its own.
+  EXPECT_NE(striped(*load("marked.glb")).image, ma.image);
+}
+
 TEST(ModelRenderer, AnimatorStatesPlayTheModelsClipsByName) {
   test::RenderWorld w;
   std::string err;

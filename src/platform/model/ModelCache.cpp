@@ -13,7 +13,7 @@ std::shared_ptr<const Model> ModelCache::get(const std::string& path, std::strin
   }
   std::shared_ptr<const Model> m;
   if (!TextureCache::safePath(path)) err = path + ": outside the asset folder";
-  else m = ModelLoader::load(root_ + "/" + path, path, err);
+  else m = ModelLoader::load(root_ + "/" + path, path, err, &images_);
   if (!m) {
     failed_[path] = err;
     return nullptr;
@@ -25,6 +25,10 @@ std::shared_ptr<const Model> ModelCache::get(const std::string& path, std::strin
 void ModelCache::dropUnused() {
   for (auto it = models_.begin(); it != models_.end();) {
     if (it->second.use_count() == 1) it = models_.erase(it);
+    else ++it;
+  }
+  for (auto it = images_.begin(); it != images_.end();) {
+    if (it->second.expired()) it = images_.erase(it);
     else ++it;
   }
 }

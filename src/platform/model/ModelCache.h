@@ -1,12 +1,14 @@
 #pragma once
 // The models of one world, read once from the asset folder and shared by
 // every renderer naming the same file. A file that cannot be read is
-// remembered too, so it costs one error line, not one per use.
+// remembered too, so it costs one error line, not one per use. Pictures
+// embedded alike in several models are decoded once and shared.
 #include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "platform/model/Model.h"
+#include "platform/model/ModelLoader.h"
 
 namespace zirna {
 
@@ -25,6 +27,7 @@ class ModelCache {
   std::string root_;
   std::unordered_map<std::string, std::shared_ptr<const Model>> models_;
   std::unordered_map<std::string, std::string> failed_;
+  ModelImages images_;
 };
 
 }  // namespace zirna

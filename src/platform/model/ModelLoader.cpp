@@ -42,6 +42,7 @@ struct Loader {
   std::string name;
   Model& model;
   std::unordered_map<std::string, std::shared_ptr<const Image>> images;
+  ModelImages* shared = nullptr;
   std::unordered_map<std::string, int> nodeIndex;
   std::string err;
 
@@ -53,7 +54,14 @@ struct Loader {
     bool ok = false;
     if (const aiTexture* t = scene->GetEmbeddedTexture(ref.C_Str())) {
       if (t->mHeight == 0) {
+        std::string bytes;
+        if (shared) {
+          bytes.assign(reinterpret_cast<const char*>(t->pcData), t->mWidth);
+          if (auto it = shared->find(bytes); it != shared->end())
+            if (std::shared_ptr<const Image> met = it->second.lock()) return images[key] = met;
+        }
         ok = Image::decode(reinterpret_cast<const uint8_t*>(t->pcData), t->mWidth, *img, why);
+        if (ok && shared) (*shared)[std::move(bytes)] = img;
       } else {
         // Raw texels, top row first: flip into the engine's bottom-up rows.
         img->width = static_cast<int>(t->mWidth);
@@ -230,7 +238,8 @@ struct Loader {
 
 }  // namespace
 
-std::shared_ptr<const Model> ModelLoader::load(const std::string& file, const std::string& name, std::string& err) {
+std::shared_ptr<const Model> ModelLoader::load(const std::string& file, const std::string& name, std::string& err,
+                                               ModelImages* shared) {
   if (!std::ifstream(file).good()) {
     err = name + ": cannot open file";
     return nullptr;
@@ -249,7 +258,7 @@ std::shared_ptr<const Model> ModelLoader::load(const std::string& file, const st
   }
   auto model = std::make_shared<Model>();
   model->path = name;
-  Loader l{scene, std::filesystem::path(file).parent_path().string(), name, *model, {}, {}, {}, {}};
+  Loader l{scene, std::filesystem::path(file).parent_path().string(), name, *model, {}, shared, {}, {}};
   l.nodes(scene->mRootNode, -1);
   for (unsigned i = 0; i < scene->mNumMaterials; ++i) model->materials.push_back(l.material(*scene->mMaterials[i]));
   if (model->materials.empty()) model->materials.emplace_back();

@@ -9,17 +9,25 @@
 // base colour, normal, roughness and light maps.
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/model/Model.h"
 
 namespace zirna {
 
+// Pictures already decoded, by their encoded bytes: models that embed the
+// same picture share one image (decoded once, uploaded once, and their
+// parts drawn merged where they are static).
+using ModelImages = std::unordered_map<std::string, std::weak_ptr<const Image>>;
+
 class ModelLoader {
  public:
   // `file` is read from disk; `name` is how errors and the model call it.
   // nullptr and `err` ("models/x.glb: cannot open file", "models/x.glb: not
-  // a glTF model (...)") on failure.
-  static std::shared_ptr<const Model> load(const std::string& file, const std::string& name, std::string& err);
+  // a glTF model (...)") on failure. With `shared`, embedded pictures met
+  // before are taken from it, and new ones put in it.
+  static std::shared_ptr<const Model> load(const std::string& file, const std::string& name, std::string& err,
+                                           ModelImages* shared = nullptr);
 };
 
 }  // namespace zirna
