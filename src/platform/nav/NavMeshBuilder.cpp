@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -312,9 +313,17 @@ dtNavMesh* NavMeshBuilder::build(NavBuildStats& stats, std::string& err) {
       const float tmin[3] = {bmin.x + static_cast<float>(tx * ts) * cs, bmin.y, bmin.z + static_cast<float>(tz * ts) * cs};
       const float tmax[3] = {bmin.x + static_cast<float>((tx + 1) * ts) * cs, bmax.y,
                              bmin.z + static_cast<float>((tz + 1) * ts) * cs};
+      Tile& tile = tiles[static_cast<size_t>(i)];
       ctx.firstError.clear();
-      buildTile(ctx, tx, tz, tmin, tmax, tiles[static_cast<size_t>(i)]);
-      if (!tiles[static_cast<size_t>(i)].err.empty()) failed = true;
+      try {
+        buildTile(ctx, tx, tz, tmin, tmax, tile);
+      } catch (const std::bad_alloc&) {
+        // Nothing may leave a worker thread: the tile fails like any other.
+        dtFree(tile.data);
+        tile.data = nullptr;
+        tile.outOfMemory = true;
+      }
+      if (tile.outOfMemory || !tile.err.empty()) failed = true;
     }
   };
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -337,8 +346,8 @@ dtNavMesh* NavMeshBuilder::build(NavBuildStats& stats, std::string& err) {
   for (size_t i = 0; i < tiles.size(); ++i) {
     Tile& t = tiles[i];
     const int tx = static_cast<int>(i) % tw, tz = static_cast<int>(i) / tw;
-    if (!t.err.empty()) {
-      err = t.err;
+    if (t.outOfMemory || !t.err.empty()) {
+      err = t.outOfMemory ? "navigation tile " + std::to_string(tx) + "," + std::to_string(tz) + ": out of memory" : t.err;
       freeTiles(i);
       dtFreeNavMesh(nav);
       return nullptr;

@@ -85,6 +85,7 @@ class NavMeshBuilder {
     int size = 0;
     int polys = 0;
     std::string err;
+    bool outOfMemory = false;  // the error text is made on the calling thread
   };
   void buildTile(Context& ctx, int tx, int tz, const float* tileMin, const float* tileMax, Tile& out) const;
   void fillConvex(Context& ctx, const Input& in, rcHeightfield& hf, int flagMergeThr) const;
