@@ -5,7 +5,9 @@
 // included) in the furnished test room and in the chase room, and reports
 // the window's frame time (1280x720, swapped and waited for) as a ratio to
 // the grey-box frame. The second argument turns the point lamps' shadows
-// (cube maps) off (0) or leaves them on (1), to show what they cost. Needs an OpenGL 3.3 context: run under
+// (cube maps) off (0) or leaves them on (1), to show what they cost.
+// `static_batches` and `merge_ms`: the static surfaces' merged meshes and
+// what making them again costs. Needs an OpenGL 3.3 context: run under
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench/zirna_bench --benchmark_filter=RoomLook
 // and skipped without one.
 #include <SDL.h>
@@ -124,6 +126,11 @@ void BM_RoomLook(benchmark::State& state) {
   r.draw();
   for (auto _ : state) r.draw();
   const RenderStats s = r.rs->stats();
+  // What merging the static surfaces again costs (a static renderer switched on or off).
+  r.rs->staticChanged();
+  const auto m0 = std::chrono::steady_clock::now();
+  const size_t batches = r.rs->staticBatches().batches().size();
+  const double mergeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m0).count();
   const double furnished = r.frameMs(60);
   r.look(false);
   const double grey = r.frameMs(60);
@@ -135,6 +142,8 @@ void BM_RoomLook(benchmark::State& state) {
   state.counters["grey_ms"] = grey;
   state.counters["ms"] = furnished;
   state.counters["ratio"] = furnished / grey;
+  state.counters["static_batches"] = static_cast<double>(batches);
+  state.counters["merge_ms"] = mergeMs;
   state.SetLabel(scene + (pointShadows ? ", point shadows" : ", no point shadows"));
 }
 BENCHMARK(BM_RoomLook)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(60);
