@@ -11,6 +11,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/audio/SoundWatcher.h"
+#include "support/ProcessTemp.h"
 
 using namespace zirna;
 using test::AudioWorld;
@@ -256,7 +257,7 @@ struct NoPaths : DumpContext {
 struct SceneDir {
   std::filesystem::path root;
   explicit SceneDir(const std::string& sceneJson) {
-    root = std::filesystem::temp_directory_path() / ("zirna-audio-scene-" + std::to_string(getpid()));
+    root = test::processTemp("zirna-audio-scene");
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "scenes");
     std::filesystem::create_directory_symlink(ZIRNA_TEST_DIR "/fixtures/sounds", root / "sounds");

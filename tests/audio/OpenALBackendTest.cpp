@@ -15,6 +15,7 @@
 #include "audio/AudioTestKit.h"
 #include "platform/audio/OpenALAudioBackend.h"
 #include "platform/audio/WavDecoder.h"
+#include "support/ProcessTemp.h"
 
 using namespace zirna;
 using test::AudioWorld;
@@ -26,9 +27,10 @@ class OpenALBackend : public ::testing::Test {
   // OpenAL Soft reads its configuration once per process, at the first device
   // opened, so every test here shares one: the wave writer into `wavePath`.
   static void SetUpTestSuite() {
-    const std::string tmp = std::filesystem::temp_directory_path().string();
-    wavePath() = tmp + "/zirna-audio-mix-" + std::to_string(getpid()) + ".wav";
-    confPath() = tmp + "/zirna-audio-alsoft-" + std::to_string(getpid()) + ".conf";
+    const std::filesystem::path dir = test::processTemp("zirna-audio-mix");
+    std::filesystem::create_directories(dir);
+    wavePath() = (dir / "mix.wav").string();
+    confPath() = (dir / "alsoft.conf").string();
     std::ofstream(confPath()) << "[general]\ndrivers=wave\nfrequency=22050\nchannels=stereo\nsample-type=int16\n"
                                  "[wave]\nfile=" << wavePath() << "\n";
     setenv("ALSOFT_CONF", confPath().c_str(), 1);

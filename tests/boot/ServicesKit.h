@@ -32,6 +32,7 @@
 #include "platform/core/World.h"
 #include "platform/runner/Game.h"
 #include "platform/ui/Button.h"
+#include "support/ProcessTemp.h"
 
 namespace zirna::test {
 
@@ -39,7 +40,7 @@ namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
 inline fs::path scratch(const std::string& name) {
-  fs::path p = fs::path(::testing::TempDir()) / ("boot-" + std::to_string(getpid()) + "-" + name);
+  fs::path p = processTemp("boot-" + name);
   fs::remove_all(p);
   fs::create_directories(p);
   return p;
@@ -127,7 +128,7 @@ class Services {
 // The asset folder of a boot: the game's boot scene, templates and ad
 // cards, and the fixture scenes "Menu", "lol" and "1".
 inline fs::path bootAssets() {
-  fs::path root = fs::path(::testing::TempDir()) / ("boot-assets-" + std::to_string(getpid()));
+  fs::path root = processTemp("boot-assets");
   // Made afresh once a process: a folder of the same name may be left from
   // an earlier process of that number, pointing at another checkout.
   static bool made = false;

@@ -12,6 +12,7 @@
 
 #include "platform/core/NullRefError.h"
 #include "support/TestWorld.h"
+#include "support/ProcessTemp.h"
 
 using namespace zirna;
 
@@ -83,7 +84,7 @@ TEST(Guard, AnEngineSystemThatThrowsIsNamedAndStepsAgainNextFrame) {
 }
 
 TEST(Guard, ASystemThatThrowsOnANewSceneIsNamedAndTheSceneStillLoads) {
-  const std::string dir = ::testing::TempDir() + "/guardscene" + std::to_string(getpid());
+  const std::string dir = test::processTemp("guardscene").string();
   std::filesystem::create_directories(dir + "/scenes");
   std::ofstream(dir + "/scenes/Plain.json") << R"({"objects": [{"name": "Floor", "components": [{"type": "Counter"}]}]})";
   test::TestWorld w(registerAll, dir);

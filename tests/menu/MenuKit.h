@@ -12,11 +12,12 @@
 #include "platform/ui/UiImage.h"
 #include "story/One.h"
 #include "ui/UiTestKit.h"
+#include "support/ProcessTemp.h"
 
 namespace zirna::test {
 
 inline fs::path menuFixtureAssets() {
-  fs::path root = fs::path(::testing::TempDir()) / ("menu-assets-" + std::to_string(getpid()));
+  fs::path root = processTemp("menu-assets");
   static bool made = false;  // afresh once a process, as the boot's folder
   if (made) return root;
   fs::remove_all(root);

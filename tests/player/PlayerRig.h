@@ -28,6 +28,7 @@
 #include "player/FirstPersonController.h"
 #include "player/Player.h"
 #include "player/RotateCamera.h"
+#include "support/ProcessTemp.h"
 
 namespace zirna::test {
 
@@ -57,11 +58,6 @@ class RecordingTrace : public TraceSink {
   const World* world;
   std::vector<Recorded> events;
 };
-
-// One folder per test process, so tests running side by side never race.
-inline std::filesystem::path processTemp(const std::string& name) {
-  return std::filesystem::path(::testing::TempDir()) / (name + "-" + std::to_string(::getpid()));
-}
 
 inline std::string assetRoot() {
   namespace fs = std::filesystem;

@@ -15,6 +15,7 @@
 #include "platform/render/StaticBatcher.h"
 #include "render/GlRig.h"
 #include "render/RenderTestSupport.h"
+#include "support/ProcessTemp.h"
 
 using namespace zirna;
 using namespace zirna::test;
@@ -22,7 +23,7 @@ using namespace zirna::test;
 namespace {
 
 std::string sceneDir(const std::string& name, const std::string& objects) {
-  std::string dir = ::testing::TempDir() + "/static-" + name + "-" + std::to_string(::getpid());
+  std::string dir = processTemp("static-" + name).string();
   std::filesystem::create_directories(dir + "/scenes");
   std::filesystem::create_directories(dir + "/models");
   std::filesystem::copy_file(ZIRNA_TEST_DIR "/fixtures/models/marked.glb", dir + "/models/marked.glb",

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include "support/ProcessTemp.h"
 
 namespace zirna::test {
 
@@ -56,11 +57,8 @@ inline std::vector<Json> lines(const fs::path& p) {
   return v;
 }
 
-// A folder of this test process's own: test runs of other checkouts on the
-// same machine use the same names at the same time.
-inline fs::path tmp(const std::string& name) {
-  return fs::path(::testing::TempDir()) / ("runner-" + name + "-" + std::to_string(getpid()));
-}
+// A folder of this test process's own, removed when it ends.
+inline fs::path tmp(const std::string& name) { return processTemp("runner-" + name); }
 
 // The object at `path` in a state dump, or null.
 inline const Json* objectAt(const Json& dump, const std::string& path) {
