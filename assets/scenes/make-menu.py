@@ -287,7 +287,7 @@ def scene():
                                 {"type": "AudioListener"},
                                 # The night's theme over the wind outside.
                                 {"type": "AudioSource", "fields": {"clip": "theme", "loop": True, "playOnAwake": True,
-                                                                   "volume": 0.55, "spatial": False}},
+                                                                   "volume": 0.55, "spatial": False, "music": True}},
                                 {"type": "AudioSource", "fields": {"clip": "amb_wind", "loop": True, "playOnAwake": True,
                                                                    "volume": 0.3, "spatial": False}}]},
                 canvas]}

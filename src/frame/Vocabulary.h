@@ -29,6 +29,18 @@ inline constexpr const char* kPrefGdpr = "gdpr";
 inline constexpr const char* kPrefCoin = "coin";
 inline constexpr const char* kPrefMod = "Mod";
 inline constexpr const char* kPrefLookSpeed = "rSpeed";
+// The player's options (options/GameOptions.h has their ranges and defaults).
+inline constexpr const char* kPrefInvertLook = "invertLook";
+inline constexpr const char* kPrefPointerSensitivity = "pointerSensitivity";
+inline constexpr const char* kPrefVolMaster = "volMaster";
+inline constexpr const char* kPrefVolMusic = "volMusic";
+inline constexpr const char* kPrefVolEffects = "volEffects";
+inline constexpr const char* kPrefSoundCaptions = "soundCaptions";
+inline constexpr const char* kPrefCaptionSize = "captionSize";
+inline constexpr const char* kPrefCaptionOpacity = "captionOpacity";
+inline constexpr const char* kPrefReduceFlashes = "reduceFlashes";
+inline constexpr const char* kPrefScreamCap = "screamCap";
+inline constexpr const char* kPrefHoldCrouch = "holdCrouch";
 
 // The sound bank's resource and object name.
 inline constexpr const char* kSoundBank = "AUDCLIPS";

@@ -1,6 +1,7 @@
 #include "player/FirstPersonController.h"
 
 #include "frame/Vocabulary.h"
+#include "options/GameOptions.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/FootstepSurface.h"
@@ -52,8 +53,13 @@ void FirstPersonController::onStart() {
   if (!anim) world().componentError(*this, "anim is not set; walking is not animated");
   if (!a) world().componentError(*this, "no AudioSource on the object; no footsteps");
   Speed = walkSpeed;
-  if (const PrefsStore* prefs = world().service<PrefsStore>(); prefs && prefs->hasKey(vocab::kPrefLookSpeed))
+  // The stored look speed, when the player has set one; else the scene's.
+  // (A world without the options, as in a bare test room, reads the store itself.)
+  if (const GameOptions* options = GameOptions::find(world())) {
+    if (options->stored(GameOptions::LookSpeed)) rc->RotationSpeed = options->lookSpeed();
+  } else if (const PrefsStore* prefs = world().service<PrefsStore>(); prefs && prefs->hasKey(vocab::kPrefLookSpeed)) {
     rc->RotationSpeed = prefs->getFloat(vocab::kPrefLookSpeed, rc->RotationSpeed);
+  }
 }
 
 void FirstPersonController::onEnable() { canWalk = true; }
@@ -191,7 +197,11 @@ void FirstPersonController::Stop() {
 
 void FirstPersonController::OnSliderChange(float value) {
   rc->RotationSpeed = value;
-  if (PrefsStore* prefs = world().service<PrefsStore>()) prefs->setFloat(vocab::kPrefLookSpeed, value);
+  if (GameOptions* options = GameOptions::find(world())) {
+    options->set(GameOptions::LookSpeed, value);
+  } else if (PrefsStore* prefs = world().service<PrefsStore>()) {
+    prefs->setFloat(vocab::kPrefLookSpeed, value);
+  }
 }
 
 void FirstPersonController::registerClass(ClassRegistry& r) {

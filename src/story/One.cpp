@@ -49,6 +49,8 @@ void One::Cache() {
   player = w.findWithTag(vocab::kTagPlayer);
   fp = player ? player->getComponent<FirstPersonController>() : nullptr;
   bkGround = getComponent<AudioSource>();
+  // The background source is the level's music: the player's music volume.
+  if (bkGround) bkGround->music = true;
 
   auds = w.findFirst<AudClips>();
   if (!auds) w.log("auds null");

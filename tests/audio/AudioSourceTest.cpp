@@ -438,3 +438,45 @@ TEST(AudioSource, TheWatcherIsToldOfEveryStartAsItBegan) {
   door->play();
   EXPECT_EQ(log.starts.size(), 2u);
 }
+
+// The player's volumes: master times music for music sources, master times
+// effects for the rest; they reach sounds already playing within a frame,
+// and the trace carries the volume heard.
+TEST(AudioSource, ThePlayersVolumesScaleMusicAndEffectsAsHeardAndAsTraced) {
+  AudioWorld a;
+  AudioSource* theme = a.source("Theme", "tone16");
+  theme->music = true;
+  theme->loop = true;
+  theme->volume = 0.5f;
+  AudioSource* door = a.source("Door", "tone.ogg");
+  door->loop = true;
+  theme->play();
+  door->play();
+  a.w.frames(1);
+  RecordingAudioBackend& rec = recorder(a);
+  const AudioClip& themeClip = *theme->clip.get();
+  const AudioClip& doorClip = *door->clip.get();
+  EXPECT_FLOAT_EQ(rec.playingParams(themeClip)->volume, 0.5f);
+
+  a.audio->setVolumes(0.5f, 0.4f, 0.8f);
+  a.w.frames(1);
+  EXPECT_FLOAT_EQ(rec.playingParams(themeClip)->volume, 0.5f * 0.5f * 0.4f) << "music: master x music";
+  EXPECT_FLOAT_EQ(rec.playingParams(doorClip)->volume, 0.5f * 0.8f) << "effects: master x effects";
+  EXPECT_FLOAT_EQ(theme->volume, 0.5f) << "the source keeps its own volume";
+
+  a.trace.events.clear();
+  door->playOneShot(a.audio->clip("tone16"), 0.5f);
+  theme->stop();
+  ASSERT_EQ(a.trace.events.size(), 2u);
+  expectEvent(a.trace.events[0], "oneshot", "Door", "tone16.wav", 0.5f * 0.5f * 0.8f, 1.0f);
+  expectEvent(a.trace.events[1], "stop", "Theme", "tone16.wav", 0.5f * 0.5f * 0.4f, 1.0f);
+
+  // Out-of-range volumes are held to 0..1; back at 1 every sound is its own volume again.
+  a.audio->setVolumes(7.0f, -1.0f, 1.0f);
+  EXPECT_FLOAT_EQ(a.audio->gain(true), 0.0f);
+  EXPECT_FLOAT_EQ(a.audio->gain(false), 1.0f);
+  a.audio->setVolumes(1.0f, 1.0f, 1.0f);
+  a.w.frames(1);
+  EXPECT_FLOAT_EQ(rec.playingParams(doorClip)->volume, 1.0f);
+  EXPECT_TRUE(a.w.errors.empty());
+}

@@ -17,9 +17,14 @@ AudioSystem* AudioSource::system() const {
   return system_;
 }
 
+float AudioSource::heardVolume(float scale, float cap) const {
+  const AudioSystem* sys = system();
+  return capped(volume * scale, cap) * (sys ? sys->gain(music) : 1.0f);
+}
+
 VoiceParams AudioSource::paramsFor(float scale, float cap) const {
   VoiceParams p;
-  p.volume = capped(volume * scale, cap);
+  p.volume = heardVolume(scale, cap);
   p.pitch = pitch;
   p.loop = loop;
   p.spatial = spatial;
@@ -37,10 +42,12 @@ void AudioSource::play() {
     return;
   }
   mainCap_ = sys->volumeCap(clip.get());
-  sys->trace("play", *this, clip.get(), capped(volume, mainCap_), pitch);
+  sys->trace("play", *this, clip.get(), heardVolume(1.0f, mainCap_), pitch);
   AudioBackend& b = sys->backend();
   b.stop(main_);
   synced_ = paramsFor(1.0f, 1.0f);
+  synced_.volume = volume;
+  gainChange_ = sys->gainChange();
   poseChange_ = transform().changeCount();
   const VoiceParams p = paramsFor(1.0f, mainCap_);
   main_ = b.start(clip.shared(), p);
@@ -56,7 +63,7 @@ void AudioSource::playOneShot(const AudioClipRef& c, float volumeScale) {
     return;
   }
   const float cap = sys->volumeCap(c.get());
-  sys->trace("oneshot", *this, c.get(), capped(volume * volumeScale, cap), pitch);
+  sys->trace("oneshot", *this, c.get(), heardVolume(volumeScale, cap), pitch);
   AudioBackend& b = sys->backend();
   // A free slot, else the one started first.
   size_t slot = 0;
@@ -82,7 +89,7 @@ void AudioSource::playOneShot(const AudioClipRef& c, float volumeScale) {
 void AudioSource::stop() {
   AudioSystem* sys = system();
   if (!sys) return;
-  sys->trace("stop", *this, clip.get(), volume, pitch);
+  sys->trace("stop", *this, clip.get(), heardVolume(1.0f, 1.0f), pitch);
   silence(sys->backend());
 }
 
@@ -117,18 +124,21 @@ void AudioSource::setTime(float seconds) {
 void AudioSource::sync(AudioBackend& b) {
   const uint32_t change = transform().changeCount();
   const bool moved = spatial && change != poseChange_;
-  if (!moved && volume == synced_.volume && pitch == synced_.pitch && loop == synced_.loop &&
+  const uint32_t gains = system_ ? system_->gainChange() : gainChange_;
+  if (!moved && gains == gainChange_ && volume == synced_.volume && pitch == synced_.pitch && loop == synced_.loop &&
       spatial == synced_.spatial && minDistance == synced_.minDistance && maxDistance == synced_.maxDistance)
     return;
   synced_ = paramsFor(1.0f, 1.0f);
+  synced_.volume = volume;
   poseChange_ = change;
+  gainChange_ = gains;
   VoiceParams m = synced_;
-  m.volume = capped(synced_.volume, mainCap_);
+  m.volume = heardVolume(1.0f, mainCap_);
   b.setParams(main_, m);
   for (const Shot& s : shots_) {
     if (!s.voice.valid()) continue;
     VoiceParams p = synced_;
-    p.volume = capped(synced_.volume * s.scale, s.cap);
+    p.volume = heardVolume(s.scale, s.cap);
     p.loop = false;
     b.setParams(s.voice, p);
   }
@@ -156,6 +166,7 @@ void AudioSource::registerClass(ClassRegistry& r) {
       .field("minDistance", &AudioSource::minDistance)
       .field("maxDistance", &AudioSource::maxDistance)
       .field("caption", &AudioSource::caption)
+      .field("music", &AudioSource::music)
       .op<&AudioSource::play>("Play")
       .op<&AudioSource::stop>("Stop");
 }

@@ -32,6 +32,8 @@ class AudioSource : public Component {
   float minDistance = 1.0f;
   float maxDistance = 500.0f;
   std::string caption;  // the sound caption of every sound it starts; "" for its clip's own
+  // Music (the player's music volume) rather than an effect (effects volume).
+  bool music = false;
 
   // Starts `clip` from its beginning, replacing the main sound (not the one-shots).
   void play();
@@ -67,8 +69,11 @@ class AudioSource : public Component {
   mutable AudioSystem* system_ = nullptr;
   VoiceId main_;
   std::array<Shot, kMaxOneShots> shots_{};
-  VoiceParams synced_;           // what the voices were last given (scale 1, no cap)
   float mainCap_ = 1.0f;         // the main clip's loudest volume
+  // The volume heard: own volume (at most `cap`) times the player's volume for its kind.
+  float heardVolume(float scale, float cap) const;
+  VoiceParams synced_;           // what the voices were last given (scale 1, no cap, before the player's volume)
+  uint32_t gainChange_ = 0;      // the system's volume change last synced
   uint32_t poseChange_ = ~0u;    // transform change count last synced
   int32_t attachIndex_ = -1;     // place in the system's list
   uint32_t shotSerial_ = 0;

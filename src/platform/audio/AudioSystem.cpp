@@ -1,6 +1,7 @@
 #include "platform/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -108,6 +109,16 @@ float AudioSystem::volumeCap(const AudioClip* clip) const {
 
 void AudioSystem::started(const AudioSource& s, const AudioClip* clip, const VoiceParams& p) {
   if (watcher_ && clip) watcher_->soundStarted(s, *clip, p);
+}
+
+void AudioSystem::setVolumes(float master, float music, float effects) {
+  const auto unit = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; };
+  const float m = unit(master) * unit(music);
+  const float e = unit(master) * unit(effects);
+  if (m == musicGain_ && e == effectsGain_) return;
+  musicGain_ = m;
+  effectsGain_ = e;
+  ++gainChange_;
 }
 
 void AudioSystem::update(float /*dt*/) {

@@ -3,7 +3,7 @@
 // recording backend headless and when no device opens) and the sources and
 // listener it keeps placed each frame. Every play, one-shot and stop is a
 // trace event "audio" {op, source, clip, volume, pitch}, whichever backend
-// is active. The OpenAL backend makes its context the current one: one such
+// is active; the volume is the one heard, after the player's volumes. The OpenAL backend makes its context the current one: one such
 // world per process.
 //
 // Clips can be given a loudest volume (the startling ones, for players who
@@ -53,6 +53,15 @@ class AudioSystem : public System {
   // outlive its registration.
   void setWatcher(SoundWatcher* w) { watcher_ = w; }
   SoundWatcher* watcher() const { return watcher_; }
+  // The player's volumes, 0..1 each: every sound is played at its own volume
+  // times the master volume times its kind's (music or effects). A change
+  // reaches the sounds already playing in this frame's update. 1 for all
+  // three plays every sound at its own volume.
+  void setVolumes(float master, float music, float effects);
+  // What a source of this kind is scaled by: master times music or effects.
+  float gain(bool music) const { return music ? musicGain_ : effectsGain_; }
+  // Moves on with each change of the volumes.
+  uint32_t gainChange() const { return gainChange_; }
 
   // --- used by AudioSource and AudioListener -------------------------------
   void attach(AudioSource& s);
@@ -77,6 +86,9 @@ class AudioSystem : public System {
   SoundWatcher* watcher_ = nullptr;
   const AudioListener* placed_ = nullptr;
   uint32_t listenerChange_ = ~0u;
+  float musicGain_ = 1.0f;
+  float effectsGain_ = 1.0f;
+  uint32_t gainChange_ = 0;
 };
 
 }  // namespace zirna

@@ -15,6 +15,9 @@
 
 namespace zirna {
 
+class System;
+class World;
+
 class ClassRegistry {
  public:
   template <class T, class Base = Component>
@@ -61,6 +64,12 @@ class ClassRegistry {
   Name playerTag() const { return playerTag_; }
   void addDirectStartResource(std::string name) { directStart_.push_back(std::move(name)); }
   const std::vector<std::string>& directStartResources() const { return directStart_; }
+  // Systems of the game's own that every world the runner builds gets,
+  // installed after the engine's (in the order added), with the settings
+  // store and the device services already provided.
+  using SystemFactory = std::function<std::unique_ptr<System>(World&)>;
+  void addGameSystem(SystemFactory make) { gameSystems_.push_back(std::move(make)); }
+  const std::vector<SystemFactory>& gameSystems() const { return gameSystems_; }
 
  private:
   ClassInfo& addInfo(const char* name, std::type_index type, std::type_index base);
@@ -71,6 +80,7 @@ class ClassRegistry {
   std::vector<Static> statics_;
   Name playerTag_;
   std::vector<std::string> directStart_;
+  std::vector<SystemFactory> gameSystems_;
 };
 
 }  // namespace zirna

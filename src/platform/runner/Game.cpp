@@ -95,6 +95,7 @@ bool Game::start(std::string& err) {
   world_->provide<AppServices>(app_.get());
   world_->provide<PrefsStore>(prefs_.get());
   installEngineSystems(*world_, opts_.headless);
+  for (const ClassRegistry::SystemFactory& make : registry_.gameSystems()) world_->addSystem(make(*world_));
   // Headless, the screen is as --size says (the window runner follows its window).
   if (UiSystem* ui = world_->system<UiSystem>()) ui->setScreenSize(opts_.width, opts_.height);
   installOnlineServices(*world_, *app_, opts_.dataDir, opts_.headless);
