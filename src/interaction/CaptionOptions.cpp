@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "options/GameOptions.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsStore.h"
 
@@ -29,6 +30,15 @@ float readFloat(World& w, const PrefsStore& prefs, const char* key, float def) {
 
 CaptionOptions CaptionOptions::read(World& w) {
   CaptionOptions o;
+  // The game's options have read and checked the store already.
+  if (const GameOptions* g = GameOptions::find(w)) {
+    o.soundCaptions = g->soundCaptions();
+    o.captionSize = g->captionSize();
+    o.captionOpacity = g->captionOpacity();
+    o.reduceFlashes = g->reduceFlashes();
+    o.screamCap = g->screamCap();
+    return o;
+  }
   const PrefsStore* prefs = w.service<PrefsStore>();
   if (!prefs) return o;
   o.soundCaptions = readInt(w, *prefs, "soundCaptions", 0, 1, 0) == 1;
