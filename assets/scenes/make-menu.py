@@ -49,6 +49,7 @@ T = {
     "YES": ("SÍ", "SIM", "ДА", "예"),
     "NO": ("NO", "NÃO", "НЕТ", "아니요"),
     "CLOSE": ("CERRAR", "FECHAR", "ЗАКРЫТЬ", "닫기"),
+    "OPTIONS": ("OPCIONES", "OPÇÕES", "НАСТРОЙКИ", "설정"),
 }
 
 # The carousel: twelve map pages, the house first; the rest are to come.
@@ -251,9 +252,11 @@ def scene():
                      [call("Canvas", "MenuUI", "Quirt")], own_translation=False),
         plate_button("onlin", "ONLINE", rect((0, 0), (90, 195), (460, 112), pivot=(0, 0)),
                      [call("Canvas/OnlinePanel", "ShowHide", "Show")], own_translation=False),
-        plate_button("AdRew", "FREE COINS", rect((0, 0), (90, 320), (460, 112), pivot=(0, 0)),
+        plate_button("OptionsButton", "OPTIONS", rect((0, 0), (90, 320), (460, 112), pivot=(0, 0)),
+                     [call("Canvas/Options", "OptionsScreen", "Open")]),
+        plate_button("AdRew", "FREE COINS", rect((0, 0), (90, 445), (460, 112), pivot=(0, 0)),
                      [call("Canvas", "MenuUI", "AdRew")], size=36, icon="ui/coin.png"),
-        plate_button("mod", "SANDBOX", rect((0, 0), (90, 445), (460, 112), pivot=(0, 0)),
+        plate_button("mod", "SANDBOX", rect((0, 0), (90, 570), (460, 112), pivot=(0, 0)),
                      [call("Canvas", "MenuUI", "Mod")], active=False, icon="ui/mod.png"),
     ]
     top_right = [counter("Coins", "ui/coin.png", -40, "coinAmt"), counter("Stars", "ui/star.png", -134, "starAmt")]
@@ -276,6 +279,8 @@ def scene():
                   color=DIM, align="MiddleLeft"),
             carousel] + left + top_right + [
             online_panel(),
+            # The options screen (assets/scenes/make-options.py writes it).
+            {"template": "Options"},
             {"name": "blk", "components": [rect(stretch=True), {"type": "Image", "fields": {
                 "color": [0, 0, 0, 1], "raycastTarget": False}}]},
         ]}

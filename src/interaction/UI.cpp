@@ -5,6 +5,7 @@
 #include "frame/Vocabulary.h"
 #include "interaction/CaptionOptions.h"
 #include "interaction/Drawer.h"
+#include "options/GameOptions.h"
 #include "interaction/Item.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
@@ -140,7 +141,13 @@ void UI::onUpdate() {
     if (input->keyDown(kKeyBlood)) BloodFade();
     if (input->keyDown(kKeySuit)) toggleSuit();
     if (input->keyDown(kKeyPause)) Pause();
-    if (input->keyDown(kKeyCrouch)) toggleCrouchIcon();
+    if (GameOptions::of(world()).holdCrouch()) {
+      // Hold to crouch: the icon shows the key's state, as the player follows it.
+      if (input->keyDown(kKeyCrouch) && !crouched) toggleCrouchIcon();
+      if (input->keyUp(kKeyCrouch) && crouched) toggleCrouchIcon();
+    } else if (input->keyDown(kKeyCrouch)) {
+      toggleCrouchIcon();
+    }
   }
   if (Tools::Openable && Tools::Item) world().logError("both tools and openalbe");
 }

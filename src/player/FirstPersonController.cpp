@@ -53,6 +53,8 @@ void FirstPersonController::onStart() {
   if (!anim) world().componentError(*this, "anim is not set; walking is not animated");
   if (!a) world().componentError(*this, "no AudioSource on the object; no footsteps");
   Speed = walkSpeed;
+  sceneLookSpeed_ = rc->RotationSpeed;
+  optionsSeen_ = GameOptions::of(world()).revision();
   // The stored look speed, when the player has set one; else the scene's.
   // (A world without the options, as in a bare test room, reads the store itself.)
   if (const GameOptions* options = GameOptions::find(world())) {
@@ -65,9 +67,22 @@ void FirstPersonController::onStart() {
 void FirstPersonController::onEnable() { canWalk = true; }
 
 void FirstPersonController::onUpdate() {
+  const GameOptions& options = GameOptions::of(world());
+  if (options.revision() != optionsSeen_) {
+    // Changed on the options screen while playing: a reset gives the scene's look speed back.
+    optionsSeen_ = options.revision();
+    if (RotateCamera* cam = rc.get())
+      cam->RotationSpeed = options.stored(GameOptions::LookSpeed) ? options.lookSpeed() : sceneLookSpeed_;
+  }
   const Input* input = world().service<Input>();
   if (!input) return;
-  if (input->keyDown(kKeyCrouch)) CrouchToggle();
+  if (options.holdCrouch()) {
+    // Crouched while the key is held.
+    if (input->keyDown(kKeyCrouch) && !crouched) CrouchToggle();
+    if (input->keyUp(kKeyCrouch) && crouched) CrouchToggle();
+  } else if (input->keyDown(kKeyCrouch)) {
+    CrouchToggle();
+  }
   if (input->keyDown(kKeyJump)) Jump();
 }
 

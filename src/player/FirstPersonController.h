@@ -1,6 +1,7 @@
 #pragma once
 // First-person movement: moves the player's body from the joystick axes
-// "Horizontal" and "Vertical" by one step per physics step, crouches (C),
+// "Horizontal" and "Vertical" by one step per physics step, crouches (C: a
+// toggle, or while held when the player chose hold to crouch),
 // jumps (Space), takes a longer step on stairs, plays footsteps and stops
 // walking when told the player is falling.
 //
@@ -79,6 +80,9 @@ class FirstPersonController : public Component {
   // The normal of a sloping walkable ground under the feet, if the body
   // stands on one (false on level ground, in the air or on a steeper slope).
   bool onWalkableSlope(Vec3& normal) const;
+
+  float sceneLookSpeed_ = 15.0f;  // the look speed the scene gave, before the stored one
+  uint32_t optionsSeen_ = 0;      // the options' revision last followed
 };
 
 }  // namespace zirna

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "options/GameOptions.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/reflect/ClassRegistry.h"
@@ -12,6 +13,14 @@ namespace zirna {
 namespace {
 const Name kMouseX{Input::kAxisLookX};
 const Name kMouseY{Input::kAxisLookY};
+
+// A look axis as the player asked for it: the look pad of the touch screen
+// as it is (it has its own sensitivity); the mouse, the sticks and the
+// script times the mouse and gamepad sensitivity.
+float lookAxis(const Input& input, Name axis, float sensitivity) {
+  const float pad = input.controlAxis(axis);
+  return pad != 0.0f ? pad : input.axis(axis) * sensitivity;
+}
 }  // namespace
 
 void RotateCamera::onCreate() {
@@ -24,8 +33,11 @@ void RotateCamera::onCreate() {
 void RotateCamera::onUpdate() {
   if (!canLook || !_transformCache) return;
   const Input* input = world().service<Input>();
-  const float mx = input ? input->axis(kMouseX) : 0.0f;
-  const float my = input ? input->axis(kMouseY) : 0.0f;
+  const GameOptions& options = GameOptions::of(world());
+  const float sensitivity = options.pointerSensitivity();
+  const float mx = input ? lookAxis(*input, kMouseX, sensitivity) : 0.0f;
+  float my = input ? lookAxis(*input, kMouseY, sensitivity) : 0.0f;
+  if (options.invertLook()) my = -my;
   const float dt = world().time().deltaTime();
   const float yaw = mx * dt * RotationSpeed;
   rotationY = my * dt * RotationSpeed;
