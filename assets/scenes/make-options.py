@@ -175,11 +175,11 @@ class Column:
                 "children": self.rows}
 
 
-def button(name, english, x, calls):
+def button(name, english, x, calls, size=40):
     path = f"{CARD}/{name}"
     return {"name": name, "components": [rect((0.5, 0), (x, 40), (440, 104), pivot=(0.5, 0)), image([1, 1, 1, 1], PLATE),
                                          {"type": "Button", "fields": {"onClick": calls}}],
-            "children": [mark(-14), label("Label", english, 40, stretch(24), align="MiddleCenter")]}, \
+            "children": [mark(-14), label("Label", english, size, stretch(24), align="MiddleCenter")]}, \
         (path, f"{path}/Focus")
 
 
@@ -199,7 +199,7 @@ def options():
     comfort.slider("CaptionOpacity", "Caption background", "captionOpacity", 0, 1)
     comfort.toggle("ReduceFlashes", "Reduce flashes", "reduceFlashes")
     comfort.slider("ScreamCap", "Scream loudness", "screamCap", 0, 1)
-    reset, reset_item = button("Reset", "RESET TO DEFAULTS", -250, [call(ROOT, "OptionsScreen", "ResetAll")])
+    reset, reset_item = button("Reset", "RESET TO DEFAULTS", -250, [call(ROOT, "OptionsScreen", "ResetAll")], size=34)
     back, back_item = button("Back", "BACK", 250, [call(ROOT, "OptionsScreen", "Close")])
     items = look.items + sound.items + comfort.items + [reset_item, back_item]
     card = {"name": "Card", "components": [rect(size=(1660, 920)), image([0.085, 0.07, 0.07, 0.97])], "children": [
