@@ -573,7 +573,7 @@ GameObject* World::instantiate(const GameObject& src, const Vec3& position, cons
 // --- messages ----------------------------------------------------------------------
 
 void World::callOp(Component& c, const OpInfo& op, const Arg& arg) {
-  guard(&c, op.name.str(), [&] { op.fn(c, arg, op); });
+  guard(&c, op.name, [&] { op.fn(c, arg, op); });
 }
 
 void World::sendMessage(GameObject& obj, Name op, const Arg& arg) {

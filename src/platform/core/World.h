@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -161,16 +162,22 @@ class World {
   // The one guard around calls into game code: runs `f`; an exception it
   // throws is reported as an error line naming the call and its component
   // (or engine system), and the game goes on. false when it threw. `call`
-  // (a name: text, a string) is only read when there is an error to report.
+  // (a name: text, a string, a Name) is only read when there is an error to
+  // report, so a Name costs nothing on a call that does not throw.
   template <class Site, class Call, class F>
   bool guard(const Site& site, const Call& call, F&& f) {
     try {
       f();
       return true;
     } catch (...) {
-      reportCallError(site, call, std::current_exception());
+      reportCallError(site, callText(call), std::current_exception());
       return false;
     }
+  }
+  template <class Call>
+  static std::string_view callText(const Call& call) {
+    if constexpr (std::is_same_v<Call, Name>) return call.str();
+    else return std::string_view(call);
   }
   void reportCallError(const Component* c, std::string_view call, std::exception_ptr e);
   void reportCallError(const System& s, std::string_view call, std::exception_ptr e);

@@ -205,7 +205,7 @@ void Scheduler::resumeFrame() {
     SeqRecord* r = live(w.index, w.gen);
     if (!r || !r->until) continue;
     bool done = false;
-    if (!world_.guard(r->owner, r->name.str(), [&] { done = r->until->check(); })) {
+    if (!world_.guard(r->owner, r->name, [&] { done = r->until->check(); })) {
       stop(SeqHandle{r->index, r->gen});
       continue;
     }
