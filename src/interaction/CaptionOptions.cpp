@@ -49,4 +49,9 @@ CaptionOptions CaptionOptions::read(World& w) {
   return o;
 }
 
+uint32_t CaptionOptions::revision(const World& w) {
+  const GameOptions* g = GameOptions::find(w);
+  return g ? g->revision() : 0;
+}
+
 }  // namespace zirna

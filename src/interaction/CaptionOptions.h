@@ -4,6 +4,8 @@
 // wrong type or out of range reads as its default with one log line. The
 // defaults are the game as it always was: no sound captions, the caption
 // line's own size and plate, full-strength flashes, no loudness cap.
+#include <cstdint>
+
 namespace zirna {
 
 class World;
@@ -16,6 +18,9 @@ struct CaptionOptions {
   float screamCap = 1.0f;        // "screamCap" 0..1, 1: no cap
 
   static CaptionOptions read(World& w);
+  // Moves on with every change of the player's options during the game
+  // (always 0 in a world without them).
+  static uint32_t revision(const World& w);
 };
 
 }  // namespace zirna

@@ -39,6 +39,7 @@ void SoundCaptions::onStart() {
   }
   text_.reserve(64);
   checkSources();
+  optionsSeen_ = CaptionOptions::revision(world());
   const CaptionOptions o = CaptionOptions::read(world());
   apply(o.soundCaptions, o.captionSize, o.captionOpacity);
 }
@@ -207,6 +208,12 @@ void SoundCaptions::clearLine() {
 }
 
 void SoundCaptions::onUpdate() {
+  // Chosen on the options screen while playing: applied at once.
+  if (const uint32_t r = CaptionOptions::revision(world()); r != optionsSeen_) {
+    optionsSeen_ = r;
+    const CaptionOptions o = CaptionOptions::read(world());
+    apply(o.soundCaptions, o.captionSize, o.captionOpacity);
+  }
   if (!on || !line) return;
   Vec3 ear(0.0f);
   Quat turn(1, 0, 0, 0);

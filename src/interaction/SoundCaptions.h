@@ -99,6 +99,7 @@ class SoundCaptions : public Component, public SoundWatcher {
   SoundDirection dir_{};
   std::string text_;
   Base lineBase_, storyBase_;
+  uint32_t optionsSeen_ = 0;  // the options' revision last applied
   float plateAlpha_ = 0.88f;
   Vec4 ink_{1.0f};
   Vec4 outline_{0.0f};

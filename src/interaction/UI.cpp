@@ -109,9 +109,7 @@ void swing(Drawer& d, Animator& anim) {
 }  // namespace
 
 void UI::onStart() {
-  const CaptionOptions options = CaptionOptions::read(world());
-  reduceFlashes = options.reduceFlashes;
-  capStartles(options.screamCap);
+  applyComfort();
   // The level opens from black.
   GameObject& black = blk->gameObject();
   if (!black.activeSelf()) {
@@ -134,6 +132,7 @@ Seq UI::WaitUntilFirstGrab() {
 }
 
 void UI::onUpdate() {
+  if (CaptionOptions::revision(world()) != optionsSeen_) applyComfort();  // chosen while playing
   const Input* input = world().service<Input>();
   if (input) {
     if (input->keyDown(kKeyInteract)) InteractButton();
@@ -320,6 +319,13 @@ void UI::ChangeHalt() { haltClear = false; }
 
 void UI::Clear() {
   if (!haltClear) cc->setText("");
+}
+
+void UI::applyComfort() {
+  optionsSeen_ = CaptionOptions::revision(world());
+  const CaptionOptions options = CaptionOptions::read(world());
+  reduceFlashes = options.reduceFlashes;
+  capStartles(options.screamCap);
 }
 
 void UI::capStartles(float cap) {

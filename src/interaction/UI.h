@@ -140,6 +140,9 @@ class UI : public Component {
   Seq gentleBlood();
   // The loudest the scream and the jump scares may be, from the options.
   void capStartles(float cap);
+  // Reduced flashes and the loudness cap from the player's options.
+  void applyComfort();
+  uint32_t optionsSeen_ = 0;  // the options' revision last applied
 };
 
 }  // namespace zirna

@@ -8,6 +8,7 @@
 #include "interaction/InteractRig.h"
 #include "interaction/SoundCaptionText.h"
 #include "interaction/SoundCaptions.h"
+#include "options/GameOptions.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/ui/UiImage.h"
@@ -319,6 +320,27 @@ TEST(CaptionLines, ChoicesMadeDuringTheGameApplyAtOnceAndDoNotCompound) {
   rig.soundAt(2, 0)->playOneShot(rig.clip("door_open"));
   rig.frames(1);
   EXPECT_EQ(rig.line->text(), "");
+}
+
+TEST(CaptionLines, OptionsChangedWhilePlayingApplyAtOnce) {
+  CaptionRig rig(std::vector<std::pair<const char*, float>>{});
+  auto* options = static_cast<GameOptions*>(&rig.world->addSystem(std::make_unique<GameOptions>(*rig.world)));
+  rig.frames(1);
+  rig.soundAt(2, 0)->playOneShot(rig.clip("door_open"));
+  rig.frames(1);
+  EXPECT_EQ(rig.line->text(), "");
+  options->set(GameOptions::SoundCaptions, 1);
+  options->set(GameOptions::CaptionSize, 2);
+  options->set(GameOptions::ReduceFlashes, 1);
+  options->set(GameOptions::ScreamCap, 0.3f);
+  rig.frames(1);
+  rig.soundAt(2, 0)->playOneShot(rig.clip("door_open"));
+  rig.frames(1);
+  EXPECT_EQ(rig.line->text(), "A door opens (ahead)");
+  EXPECT_EQ(rig.ui->cc->fontSize, 50);
+  EXPECT_TRUE(rig.ui->reduceFlashes);
+  rig.world->findObject("SFX")->getComponent<AudioSource>()->playOneShot(rig.clip("scream"));
+  EXPECT_FLOAT_EQ(rig.trace.events.back().fields["volume"].get<float>(), 0.3f);
 }
 
 }  // namespace
