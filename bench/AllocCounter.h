@@ -5,4 +5,7 @@
 
 namespace zirna::bench {
 uint64_t allocations();
+// Writes the call stacks of the next `count` allocations to the error
+// output (module and offset; addr2line names them), to find what allocates.
+void traceAllocations(int count);
 }

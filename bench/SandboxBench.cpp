@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -104,11 +105,15 @@ void BM_SandboxCrowdRamp(benchmark::State& state) {
       ms.reserve(300);
       cpu.reserve(300);
       const uint64_t before = bench::allocations();
+      // ZIRNA_ALLOC_TRACE=N: the stacks of the first N allocations of the steady frames at 1,000.
+      if (level == 1000)
+        if (const char* n = std::getenv("ZIRNA_ALLOC_TRACE")) bench::traceAllocations(std::atoi(n));
       for (int i = 0; i < 300; ++i) {
         double c = 0.0;
         ms.push_back(s.frame(&c));
         cpu.push_back(c);
       }
+      const uint64_t made = bench::allocations() - before;
       const std::string at = std::to_string(level);
       state.counters["p50_ms@" + at] = percentile(ms, 0.5);
       state.counters["p99_ms@" + at] = percentile(ms, 0.99);
@@ -116,7 +121,7 @@ void BM_SandboxCrowdRamp(benchmark::State& state) {
       state.counters["p99_cpu_ms@" + at] = percentile(cpu, 0.99);
       state.counters["enemies@" + at] = static_cast<double>(s.menu->zirnas.size());
       if (level == 1000)
-        state.counters["allocs_per_frame@1000"] = static_cast<double>(bench::allocations() - before) / 300.0;
+        state.counters["allocs_per_frame@1000"] = static_cast<double>(made) / 300.0;
     }
     state.counters["allies"] = static_cast<double>(s.menu->aZirnas.size());
     state.counters["no_room"] = s.noRoom;

@@ -30,7 +30,18 @@ const Name kHit{"hit"};
 const Name kAttacked{"attacked"};
 }  // namespace
 
-void ZirnaAI::onStart() { startSequence(Spawn(), kSpawn); }
+void ZirnaAI::onStart() {
+  if (deadZirn) {
+    world().prepareCopy(*deadZirn);
+    preparedBody_ = deadZirn;
+  }
+  startSequence(Spawn(), kSpawn);
+}
+
+void ZirnaAI::onDestroy() {
+  if (GameObject* body = preparedBody_.get()) world().releaseCopy(*body);
+  preparedBody_ = nullptr;
+}
 
 Seq ZirnaAI::Spawn() {
   Cache();
@@ -138,6 +149,10 @@ void ZirnaAI::Die() {
   dead = true;
   const Transform& t = transform();
   world().instantiate(*deadZirn, t.position(), t.rotation());
+  // The body made ahead for her is the one just placed, unless it was made
+  // of another template than the one she has now.
+  if (GameObject* body = preparedBody_.get(); body && body != deadZirn.get()) world().releaseCopy(*body);
+  preparedBody_ = nullptr;
   world().destroy(&gameObject());
 }
 

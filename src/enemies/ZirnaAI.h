@@ -43,6 +43,7 @@ class ZirnaAI : public Component {
   bool dead = false;
 
   void onStart() override;
+  void onDestroy() override;
   void onFixedUpdate() override;
   void onUpdate() override;
   void onContactEnter(const Contact& c) override;
@@ -69,6 +70,9 @@ class ZirnaAI : public Component {
   // ends the contact that told her so; from then on, she is on them for as
   // long as her capsule's bounds meet theirs.
   Ref<Collider> stairs_;
+  // The dead body made ahead for her (its template), so that dying in the
+  // middle of a fight copies nothing; freed again if she goes without dying.
+  Ref<GameObject> preparedBody_;
 };
 
 }  // namespace zirna

@@ -179,6 +179,63 @@ TEST(Copies, FieldsCopiedReferencesRemappedAndCreatedInsideTheCopy) {
   expectVec(placed->transform().position(), {5, 0, 0});
 }
 
+TEST(Copies, MadeAheadArePutInPlaceAndFreedWithTheirSourceOrTheScene) {
+  test::TestWorld w(reg);
+  std::string err;
+  ASSERT_TRUE(w->loadSceneNow("Basic", err)) << err;
+  GameObject* root = w->createObject("Root");
+  GameObject* child = w->createObject("Child", root);
+  auto* rl = root->addComponent<Linker>();
+  rl->other = child;
+  rl->value = 7;
+  const size_t before = w->objectCount();
+  std::vector<Linker*> found;
+  w->findAll(found, true);
+  const size_t linkers = found.size();
+  w->prepareCopy(*root);
+  w->prepareCopy(*root);
+  EXPECT_EQ(w->preparedCopies(), 2u);
+  EXPECT_EQ(w->objectCount(), before + 4);
+  EXPECT_EQ(w->findObject("Root(Clone)"), nullptr) << "made ahead, not in the scene";
+  found.clear();
+  w->findAll(found, true);
+  EXPECT_EQ(found.size(), linkers) << "look-ups do not find copies waiting";
+
+  GameObject* placed = w->instantiate(*root, Vec3(5, 0, 0), Quat(1, 0, 0, 0));
+  EXPECT_EQ(w->preparedCopies(), 1u) << "a copy made ahead was used";
+  EXPECT_EQ(w->objectCount(), before + 4);
+  EXPECT_EQ(placed->name(), "Root(Clone)");
+  EXPECT_TRUE(placed->activeInHierarchy());
+  expectVec(placed->transform().position(), {5, 0, 0});
+  auto* pl = placed->getComponent<Linker>();
+  ASSERT_NE(pl, nullptr);
+  EXPECT_EQ(pl->other.get(), placed->child(0)) << "references inside re-pointed to the copy";
+  EXPECT_EQ(pl->value, 7);
+  EXPECT_EQ(pl->created, 1);
+  EXPECT_EQ(w->findObject("Root(Clone)"), placed);
+
+  w->releaseCopy(*root);
+  EXPECT_EQ(w->preparedCopies(), 0u);
+  EXPECT_EQ(w->objectCount(), before + 2);
+  w->releaseCopy(*root);  // none left: nothing happens
+  GameObject* fresh = w->instantiate(*root);
+  EXPECT_EQ(fresh->getComponent<Linker>()->value, 7) << "without one, copied as before";
+
+  // A source destroyed: its copies waiting go when next looked over.
+  GameObject* other = w->createObject("Other");
+  w->prepareCopy(*other);
+  w->prepareCopy(*root);
+  w->destroy(other);
+  w->step(1.0 / 60.0);
+  w->instantiate(*root);
+  EXPECT_EQ(w->preparedCopies(), 0u);
+  // A scene switch frees every copy waiting.
+  w->prepareCopy(*root);
+  w->keep(*root);
+  ASSERT_TRUE(w->loadSceneNow("Basic", err)) << err;
+  EXPECT_EQ(w->preparedCopies(), 0u);
+}
+
 TEST(Kept, KeptObjectsSurviveSceneLoads) {
   test::TestWorld w(reg);
   std::string err;

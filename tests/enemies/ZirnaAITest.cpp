@@ -121,6 +121,8 @@ TEST(AllyZirna, KillsAnEnemyWithFourStrikesAndLeavesTheBodyWhereItStood) {
   ASSERT_TRUE(ally && enemy);
   Vec3 pos = enemy->transform().position();
   Quat rot = enemy->transform().rotation();
+  rig.frames(1);
+  EXPECT_EQ(rig.world->preparedCopies(), 2u) << "each has her dead body made ahead";
   for (int i = 0; i < 900 && enemy; ++i) {
     pos = enemy->transform().position();
     rot = enemy->transform().rotation();
@@ -147,6 +149,7 @@ TEST(AllyZirna, KillsAnEnemyWithFourStrikesAndLeavesTheBodyWhereItStood) {
   for (GameObject* o : rig.world->topLevel())
     if (o->name() == "ZirnaDead(Clone)") body = o;
   ASSERT_NE(body, nullptr);
+  EXPECT_EQ(rig.world->preparedCopies(), 1u) << "the enemy's body made ahead is the one placed";
   EXPECT_TRUE(body->activeInHierarchy());
   EXPECT_LT(glm::length(body->transform().position() - pos), 1e-4f);
   EXPECT_GT(std::abs(glm::dot(body->transform().rotation(), rot)), 0.9999f);

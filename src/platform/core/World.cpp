@@ -166,9 +166,7 @@ void World::attach(GameObject& obj, GameObject* parent) {
     roots_.push_back(&obj);
   }
   obj.transform_.markDirty();
-  std::vector<GameObject*> tree;
-  collect(obj, tree);
-  for (GameObject* o : tree) o->inScene_ = true;
+  markInScene(obj);
   bool parentActive = parent ? parent->activeInHierarchy() : true;
   refreshActive(obj, parentActive && obj.activeSelf());
 }
@@ -204,6 +202,7 @@ void World::clearScene() {
   std::vector<GameObject*> old(roots_);
   for (GameObject* o : old) o->destroyPending_ = true;
   for (GameObject* o : old) destroyNow(*o);
+  while (!prepared_.empty()) freePrepared(prepared_.size() - 1);
   flushDestroyed();
 }
 
@@ -213,13 +212,14 @@ void World::attachScene(const std::vector<GameObject*>& roots) {
     o->activeInHierarchy_ = false;
     roots_.push_back(o);
   }
-  for (GameObject* o : roots) {
-    std::vector<GameObject*> tree;
-    collect(*o, tree);
-    for (GameObject* t : tree) t->inScene_ = true;
-  }
+  for (GameObject* o : roots) markInScene(*o);
   for (GameObject* o : roots) markActive(*o, o->activeSelf_);
   for (GameObject* o : roots) runActivation(*o);
+}
+
+void World::markInScene(GameObject& obj) {
+  obj.inScene_ = true;
+  for (GameObject* c : obj.children_) markInScene(*c);
 }
 
 void World::collect(GameObject& obj, std::vector<GameObject*>& out) {
@@ -444,7 +444,16 @@ void World::flushDestroyed() {
 }
 
 void World::destroyNow(GameObject& obj) {
-  std::vector<GameObject*> tree;
+  // A list kept from one destruction to the next (one per depth: the
+  // destruction calls may destroy more), so a death in a steady frame
+  // allocates nothing.
+  if (treesInUse_ == trees_.size()) trees_.push_back(std::make_unique<std::vector<GameObject*>>());
+  std::vector<GameObject*>& tree = *trees_[treesInUse_++];
+  struct Release {
+    size_t& n;
+    ~Release() { --n; }
+  } release{treesInUse_};
+  tree.clear();
   collect(obj, tree);
   for (GameObject* o : tree) o->destroyPending_ = true;
   if (obj.activeInHierarchy_) refreshActive(obj, false);
@@ -542,8 +551,45 @@ GameObject* World::copyDetached(const GameObject& src) {
   return copy;
 }
 
-GameObject* World::instantiate(const GameObject& src, GameObject* parent, bool keepWorldPose) {
+void World::prepareCopy(const GameObject& src) {
+  if (src.destroyPending_) return;
   GameObject* copy = copyDetached(src);
+  prepared_.push_back(PreparedCopy{RefBase(slots_, src.slot_, src.gen_), copy});
+}
+
+void World::releaseCopy(const GameObject& src) {
+  for (size_t i = prepared_.size(); i-- > 0;)
+    if (prepared_[i].src.object() == &src) {
+      freePrepared(i);
+      return;
+    }
+}
+
+void World::freePrepared(size_t i) {
+  GameObject* copy = prepared_[i].copy;
+  prepared_[i] = prepared_.back();
+  prepared_.pop_back();
+  destroyNow(*copy);
+}
+
+GameObject* World::takePrepared(const GameObject& src) {
+  GameObject* found = nullptr;
+  for (size_t i = prepared_.size(); i-- > 0;) {
+    const Object* s = prepared_[i].src.object();
+    if (!s || s->destroyPending_) {
+      freePrepared(i);  // its source is gone
+    } else if (!found && s == &src) {
+      found = prepared_[i].copy;
+      prepared_[i] = prepared_.back();
+      prepared_.pop_back();
+    }
+  }
+  return found;
+}
+
+GameObject* World::instantiate(const GameObject& src, GameObject* parent, bool keepWorldPose) {
+  GameObject* copy = takePrepared(src);
+  if (!copy) copy = copyDetached(src);
   if (!parent || keepWorldPose) {
     Vec3 p = src.inScene_ ? src.transform_.position() : src.transform_.localPos_;
     Quat q = src.inScene_ ? src.transform_.rotation() : src.transform_.localRot_;
@@ -557,7 +603,8 @@ GameObject* World::instantiate(const GameObject& src, GameObject* parent, bool k
 }
 
 GameObject* World::instantiate(const GameObject& src, const Vec3& position, const Quat& rotation, GameObject* parent) {
-  GameObject* copy = copyDetached(src);
+  GameObject* copy = takePrepared(src);
+  if (!copy) copy = copyDetached(src);
   // Pose first, then into the scene, so the creation calls see where it is.
   copy->transform_.localPos_ = position;
   copy->transform_.localRot_ = rotation;

@@ -57,6 +57,15 @@ class World {
   // with one, keepWorldPose picks between the world and the local pose.
   GameObject* instantiate(const GameObject& src, GameObject* parent = nullptr, bool keepWorldPose = false);
   GameObject* instantiate(const GameObject& src, const Vec3& position, const Quat& rotation, GameObject* parent = nullptr);
+  // Makes one copy of `src` ahead, out of the scene, for a later
+  // instantiate of `src` to put in place instead of copying then: what a
+  // frame that must not allocate (an enemy dying mid-fight) is spared. The
+  // copy is `src` as it is now. releaseCopy frees one of them again; the
+  // copies of a source destroyed go at the next instantiate, and every one
+  // at a scene switch.
+  void prepareCopy(const GameObject& src);
+  void releaseCopy(const GameObject& src);
+  size_t preparedCopies() const { return prepared_.size(); }
   // Keeps a top-level object (and its subtree) across scene switches.
   void keep(GameObject& obj);
 
@@ -226,6 +235,7 @@ class World {
   void destroyNow(GameObject& obj);
   void destroyComponentNow(Component& c);
   void collect(GameObject& obj, std::vector<GameObject*>& out);
+  void markInScene(GameObject& obj);
   void removeFromParent(GameObject& obj);
   void freeObject(GameObject* obj);
   GameObject* copyTree(const GameObject& src, RemapTable& map, std::vector<Component*>& made);
@@ -283,6 +293,17 @@ class World {
     RefBase target;
   };
   std::vector<DelayedDestroy> delayedDestroys_;
+  struct PreparedCopy {
+    RefBase src;
+    GameObject* copy;
+  };
+  std::vector<PreparedCopy> prepared_;
+  std::vector<std::unique_ptr<std::vector<GameObject*>>> trees_;  // destroyNow's lists, by depth
+  size_t treesInUse_ = 0;
+  // A copy made ahead of `src` (nullptr without one), taken off the list;
+  // copies whose source is gone are freed on the way.
+  GameObject* takePrepared(const GameObject& src);
+  void freePrepared(size_t i);
   std::vector<std::unique_ptr<System>> systems_;
   std::unordered_map<std::type_index, void*> services_;
   std::unique_ptr<SceneManager> scenes_;
