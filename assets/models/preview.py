@@ -64,8 +64,8 @@ def main():
     sc.render.fps = 30   # the characters' clips are keyed at 30 per second
     x = 0.0
     groups = []
-    for spec in files:
-        f, _, pose = spec.partition("@")
+    for entry in files:
+        f, _, pose = entry.partition("@")
         clip, _, sec = pose.partition(":")
         before = set(bpy.data.objects)
         acts = set(bpy.data.actions)

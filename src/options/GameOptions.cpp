@@ -19,7 +19,7 @@ namespace zirna {
 namespace {
 
 // In the order of GameOptions::Id.
-constexpr GameOptions::Spec kSpecs[] = {
+constexpr GameOptions::Definition kDefinitions[] = {
     {vocab::kPrefLookSpeed, false, GameOptions::kDefaultLookSpeed, 1.0f, 60.0f},
     {vocab::kPrefInvertLook, true, 0.0f, 0.0f, 1.0f},
     {vocab::kPrefPointerSensitivity, false, 1.0f, 0.1f, 5.0f},
@@ -34,7 +34,7 @@ constexpr GameOptions::Spec kSpecs[] = {
     {vocab::kPrefScreamCap, false, 1.0f, 0.0f, 1.0f},
     {vocab::kPrefHoldCrouch, true, 0.0f, 0.0f, 1.0f},
 };
-static_assert(std::size(kSpecs) == GameOptions::kCount);
+static_assert(std::size(kDefinitions) == GameOptions::kCount);
 
 // What a key holds, as text for a log line, whatever its type.
 std::string storedText(const PrefsStore& prefs, const char* key) {
@@ -47,12 +47,12 @@ std::string storedText(const PrefsStore& prefs, const char* key) {
   return "the float NaN";
 }
 
-std::string rangeText(const GameOptions::Spec& s) {
+std::string rangeText(const GameOptions::Definition& s) {
   if (s.integer && s.min == 0.0f && s.max == 1.0f) return "0 or 1";
   return (s.integer ? "an int " : "a float ") + math::formatFloat(s.min) + ".." + math::formatFloat(s.max);
 }
 
-float clampTo(const GameOptions::Spec& s, float v) {
+float clampTo(const GameOptions::Definition& s, float v) {
   if (!std::isfinite(v)) return s.def;
   if (s.integer) v = std::round(v);
   return v < s.min ? s.min : (v > s.max ? s.max : v);
@@ -60,16 +60,16 @@ float clampTo(const GameOptions::Spec& s, float v) {
 
 }  // namespace
 
-const GameOptions::Spec& GameOptions::spec(Id id) { return kSpecs[id]; }
+const GameOptions::Definition& GameOptions::definition(Id id) { return kDefinitions[id]; }
 
 GameOptions::Id GameOptions::idOf(const char* key) {
   for (int i = 0; i < kCount; ++i)
-    if (std::strcmp(kSpecs[i].key, key) == 0) return static_cast<Id>(i);
+    if (std::strcmp(kDefinitions[i].key, key) == 0) return static_cast<Id>(i);
   return kCount;
 }
 
 GameOptions::GameOptions() {
-  for (int i = 0; i < kCount; ++i) values_[i] = kSpecs[i].def;
+  for (int i = 0; i < kCount; ++i) values_[i] = kDefinitions[i].def;
 }
 
 GameOptions::GameOptions(World& world) : GameOptions() {
@@ -87,7 +87,7 @@ const GameOptions& GameOptions::of(const World& world) {
 GameOptions* GameOptions::find(const World& world) { return world.system<GameOptions>(); }
 
 void GameOptions::readOne(Id id) {
-  const Spec& s = kSpecs[id];
+  const Definition& s = kDefinitions[id];
   const PrefsStore* prefs = world_ ? world_->service<PrefsStore>() : nullptr;
   float v = s.def;
   bool good = false;
@@ -121,7 +121,7 @@ void GameOptions::reload() {
 
 void GameOptions::set(Id id, float v) {
   if (id < 0 || id >= kCount) return;
-  const Spec& s = kSpecs[id];
+  const Definition& s = kDefinitions[id];
   v = clampTo(s, v);
   if (v == values_[id] && stored_[id]) return;
   values_[id] = v;
@@ -141,9 +141,9 @@ void GameOptions::reset() {
   PrefsStore* prefs = world_ ? world_->service<PrefsStore>() : nullptr;
   bool any = false;
   for (int i = 0; i < kCount; ++i) {
-    if (prefs && prefs->hasKey(kSpecs[i].key)) prefs->deleteKey(kSpecs[i].key);
-    any = any || values_[i] != kSpecs[i].def;
-    values_[i] = kSpecs[i].def;
+    if (prefs && prefs->hasKey(kDefinitions[i].key)) prefs->deleteKey(kDefinitions[i].key);
+    any = any || values_[i] != kDefinitions[i].def;
+    values_[i] = kDefinitions[i].def;
     stored_[i] = false;
     reported_[i] = false;
   }

@@ -42,14 +42,14 @@ class GameOptions : public System {
     kCount
   };
 
-  struct Spec {
+  struct Definition {
     const char* key;
     bool integer;  // stored as an int (0/1 switches, levels), else a float
     float def;
     float min;
     float max;
   };
-  static const Spec& spec(Id id);
+  static const Definition& definition(Id id);
   // The option of a stored key, or kCount.
   static Id idOf(const char* key);
 

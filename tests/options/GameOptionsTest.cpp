@@ -111,7 +111,7 @@ TEST(GameOptions, ABadStoredValueReadsAsTheDefaultWithOneLineNamingKeyAndValue) 
     }
     OptionsRun run(dir);
     const GameOptions& o = *run.options;
-    EXPECT_FLOAT_EQ(o.value(c.id), GameOptions::spec(c.id).def);
+    EXPECT_FLOAT_EQ(o.value(c.id), GameOptions::definition(c.id).def);
     EXPECT_FALSE(o.stored(c.id));
     ASSERT_EQ(run.w.errors.size(), 1u);
     EXPECT_NE(run.w.errors[0].find(std::string("options: ") + c.said), std::string::npos) << run.w.errors[0];
@@ -164,15 +164,15 @@ TEST(GameOptions, ResetPutsEveryOptionBackAndLeavesTheOtherSettings) {
     run.prefs.setString("gdpr", "1");
     for (int i = 0; i < GameOptions::kCount; ++i) {
       const auto id = static_cast<Id>(i);
-      run.options->set(id, GameOptions::spec(id).max);
+      run.options->set(id, GameOptions::definition(id).max);
     }
     const uint32_t before = run.options->revision();
     run.options->reset();
     EXPECT_GT(run.options->revision(), before);
     for (int i = 0; i < GameOptions::kCount; ++i) {
       const auto id = static_cast<Id>(i);
-      EXPECT_FLOAT_EQ(run.options->value(id), GameOptions::spec(id).def) << GameOptions::spec(id).key;
-      EXPECT_FALSE(run.prefs.hasKey(GameOptions::spec(id).key)) << GameOptions::spec(id).key;
+      EXPECT_FLOAT_EQ(run.options->value(id), GameOptions::definition(id).def) << GameOptions::definition(id).key;
+      EXPECT_FALSE(run.prefs.hasKey(GameOptions::definition(id).key)) << GameOptions::definition(id).key;
     }
   }
   OptionsRun again(dir);
