@@ -553,6 +553,15 @@ def add_story():
     objects.append({"name": "CREATEDITEMS"})
 
 
+def in_drawer(index, thing):
+    """A `set` entry for a chest of drawers: `thing` lies in the tray of its
+    drawer `index` (0 the upper) and slides out with it; shut, the chest's
+    body hides it from the interact ray."""
+    thing = dict(thing)
+    thing.setdefault("position", [0, -0.1, 0])  # on the tray's bottom
+    return {"path": "Drawer[%d]/Front/Tray" % index, "children": [thing]}
+
+
 def add_furniture():
     F = "models/furniture/"
     chair = ([0.44, 0.95, 0.44], [0, 0.475, 0])
@@ -560,12 +569,15 @@ def add_furniture():
     crate = ([1, 0.6, 0.8], [0, 0.3, 0])
     # The hall: a chest of drawers by the wall where the player wakes, a
     # book on it, shelves by the kitchen door with an urn that falls.
-    objects.append({"template": "ChestOfDrawers", "position": [0.42, 0.1, 4.4], "rotation": [0, 90, 0]})
+    objects.append({"template": "ChestOfDrawers", "position": [0.42, 0.1, 4.4], "rotation": [0, 90, 0],
+                    "set": [in_drawer(0, {"template": "Book", "rotation": [0, 20, 0]})]})
     objects.append({"template": "Book", "position": [0.42, 1.2, 4.1], "rotation": [0, 75, 0]})
     objects.append(model("HallShelves", F + "Shelves.glb", (5.78, 0.1, 1.0), -90, shelves))
     objects.append(model("HallChair", F + "Chair.glb", (5.2, 0.1, 5.3), 200, chair))
     # The living room: where she stands in the opening.
-    objects.append({"template": "ChestOfDrawers", "position": [0.42, 0.1, 10.2], "rotation": [0, 90, 0]})
+    # Her chest of drawers: the safe key lies in its lower drawer.
+    objects.append({"template": "ChestOfDrawers", "position": [0.42, 0.1, 10.2], "rotation": [0, 90, 0],
+                    "set": [in_drawer(1, {"template": "SafeKey", "rotation": [0, 70, 0]})]})
     objects.append(model("LivingShelves", F + "Shelves.glb", (5.78, 0.1, 10.8), -90, shelves))
     objects.append(model("LivingChair", F + "Chair.glb", (1.6, 0.1, 7.2), 130, chair))
     objects.append(model("LivingTable", F + "Table.glb", (2.6, 0.1, 9.6), 90, ([1.2, 0.8, 0.8], [0, 0.4, 0])))
@@ -578,8 +590,8 @@ def add_furniture():
     objects.append({"template": "Lamp", "position": [10.4, 1.08, 3.75], "set": [
         {"path": "Glow", "component": "Light", "fields": {"shadows": True}}]})  # the table's lantern throws shadows
     # Upstairs: a wardrobe in the nursery, the bed, a cupboard and the
-    # safe in the bedroom, its key on a crate in the store room; the safe
-    # holds the key of the prisoner's cell.
+    # safe in the bedroom (its key is in the living room's chest of
+    # drawers); the safe holds the key of the prisoner's cell.
     objects.append(model("NurseryWardrobe", F + "Wardrobe.glb", (5.62, 3.1, 1.4), -90, ([1.3, 2.03, 0.66], [0, 1.015, 0])))
     objects.append(model("NurseryChair", F + "Chair.glb", (4.4, 3.1, 0.6), 160, chair))
     objects.append(model("Bed", F + "Bed.glb", (1.25, 3.1, 11.3), 90, ([1.02, 0.6, 2.06], [0, 0.3, 0])))
@@ -588,7 +600,7 @@ def add_furniture():
     objects.append({"template": "SafeDoor", "position": [4.6, 3.1, 11.55], "rotation": [0, 180, 0]})
     objects.append({"template": "Key", "position": [4.6, 3.3, 11.6]})
     objects.append(model("StoreCrate", F + "Crate.glb", (11.2, 3.1, 11.2), 10, crate))
-    objects.append({"template": "SafeKey", "position": [11.2, 3.74, 11.2], "rotation": [0, 60, 0]})
+    objects.append({"template": "Cup", "position": [11.1, 3.78, 11.3]})  # "Cup[2]", left on the crate
     objects.append(model("StoreShelves", F + "Shelves.glb", (11.78, 3.1, 8.5), -90, shelves))
     # The cellar: crates, shelves, an urn on a crate, and the bear traps
     # (one of two layouts, chosen each time).

@@ -125,6 +125,16 @@ TEST(SceneFile, BadFilesGetOneLineWithFileAndPointer) {
        "/objects/0/set/0: expected {\"path\": ..., \"component\": class"},
       {R"({"objects": [{"template": "Rig", "set": [{"path": "Foot", "active": false}]}]})",
        "/objects/0/set/0/path: no object \"Foot\" inside this object"},
+      {R"({"objects": [{"template": "Rig", "set": [{"path": "Foot", "children": []}]}]})",
+       "/objects/0/set/0/path: no object \"Foot\" inside this object"},
+      {R"({"objects": [{"template": "Rig", "set": [{"path": "Hand", "children": {"name": "Ring"}}]}]})",
+       "/objects/0/set/0/children: expected an array of objects"},
+      {R"({"objects": [{"template": "Rig", "set": [{"path": "Hand", "children": [], "name": "x"}]}]})",
+       "/objects/0/set/0/name: unknown key (expected path, children)"},
+      {R"({"objects": [{"template": "Rig", "set": [{"path": "Hand", "children": [], "active": true}]}]})",
+       "/objects/0/set/0: expected {\"path\": ..., \"component\": class"},
+      {R"({"objects": [{"template": "Rig", "set": [{"path": "Hand", "children": [{"name": "Ring", "components": [{"type": "Linker", "fields": {"other": "Nowhere"}}]}]}]}]})",
+       "/objects/0/set/0/children/0/components/0/fields/other: no object at path \"Nowhere\""},
       {"{\"objects\": " + std::string(100000, '[') + std::string(100000, ']') + "}", "Bad.json:1:268: nested deeper than 256 levels"},
   };
   std::string dir = ::testing::TempDir() + "/scenefile";
@@ -186,6 +196,15 @@ TEST(SceneFile, TemplatesBuildWithOverridesAndLoadAsynchronously) {
   EXPECT_EQ(rig->getComponent<Linker>()->value, 42) << "override from the scene";
   EXPECT_EQ(rig->getComponent<Linker>()->other.get(), rig->find("Hand")) << "the template's own reference";
   EXPECT_FALSE(rig->find("Hand")->activeSelf()) << "switched off by the scene";
+  // An object the scene put inside the template's part: built, posed under
+  // it, its references resolved in the scene, and off with its parent.
+  GameObject* ring = rig->find("Hand/Ring");
+  ASSERT_NE(ring, nullptr);
+  EXPECT_EQ(ring->getComponent<Linker>()->value, 7);
+  EXPECT_EQ(ring->getComponent<Linker>()->other.get(), w->findObject("Target"));
+  EXPECT_NEAR(ring->transform().position().y, 1, 1e-5);
+  EXPECT_NEAR(ring->transform().position().x, 3, 1e-5) << "moves with the template";
+  EXPECT_FALSE(ring->activeInHierarchy());
   EXPECT_TRUE(rig->activeSelf());
   EXPECT_NEAR(rig->transform().position().x, 3, 1e-5);
 

@@ -135,8 +135,9 @@ TEST(HouseRun, TheNightEventTeddyPantryRisingAndTheSuit) {
 }
 
 // Down the cellar steps the prisoner calls out, at the bars he begs; a cup
-// is taken from inside the kitchen cupboard once its door is open, and the
-// cell's key from inside the safe the safe key opens; the key opens his door; in the doorway he thanks the player
+// is taken from inside the kitchen cupboard once its door is open, the safe
+// key from the living room's drawer once it slides out, and the cell's key
+// from inside the safe the safe key opens; the key opens his door; in the doorway he thanks the player
 // and 5 s later swears revenge. Then back up the steps, and the pause
 // screen's menu button.
 TEST(HouseRun, ThePrisonerSpeaksOnTheWayAndTheCellarStepsCanBeClimbed) {
@@ -155,6 +156,7 @@ TEST(HouseRun, ThePrisonerSpeaksOnTheWayAndTheCellarStepsCanBeClimbed) {
               5.0, 0.05);
   EXPECT_LT(pos(r.dump("down.json"), "Player")[1].get<double>(), -1.0) << "walked down into the cellar";
   EXPECT_TRUE(active(r.dump("cupboard.json"), "Player/Camera/Hand/Sway/Cup")) << "taken from the opened cupboard";
+  EXPECT_TRUE(active(r.dump("drawer.json"), "Player/Camera/Hand/Sway/SafeKey")) << "taken from the opened drawer";
   EXPECT_TRUE(active(r.dump("safe.json"), "Player/Camera/Hand/Sway/Key")) << "taken from the opened safe";
   EXPECT_NEAR((*objectAt(r.dump("cell.json"), "JailDoor/door"))["rotation"][1].get<double>(), 90.0, 1.0);
   EXPECT_GT(pos(r.dump("up.json"), "Player")[1].get<double>(), 0.5) << "walked back up to the kitchen";

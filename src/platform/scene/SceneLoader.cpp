@@ -199,35 +199,42 @@ GameObject* SceneLoader::buildNode(const Json& node, const std::string& ptr, std
       return nullptr;
     }
   }
-  if (node.contains("children")) {
-    const Json& ch = node["children"];
-    if (!ch.is_array()) return bad("children", "expected an array of objects");
-    for (size_t i = 0; i < ch.size(); ++i) {
-      GameObject* c = buildNode(ch[i], ptr + "/children/" + std::to_string(i), err);
-      if (!c) {
-        discard(obj);
-        return nullptr;
-      }
-      world_.adoptDetached(*obj, *c);
-    }
+  if (node.contains("children") && !addChildren(*obj, node["children"], ptr + "/children", err)) {
+    discard(obj);
+    return nullptr;
   }
   if (node.contains("set")) {
-    // Field values for components inside a template's objects, or an
-    // object's own active flag: {"path": "Controls", "active": false}.
+    // Changes to the objects inside a template, each at a path relative to
+    // this object: field values of a component, an object's own active flag
+    // ({"path": "Controls", "active": false}), or objects added as children
+    // there ({"path": "Drawer/Front/Tray", "children": [...]}: a key lying in
+    // a drawer rides with it).
     const Json& set = node["set"];
-    if (!set.is_array()) return bad("set", "expected an array of {path, component, fields} or {path, active}");
+    static const char* const kForms =
+        "expected {\"path\": ..., \"component\": class, \"fields\": {...}}, {\"path\": ..., \"active\": bool} "
+        "or {\"path\": ..., \"children\": [...]}";
+    if (!set.is_array()) return bad("set", kForms);
     for (size_t i = 0; i < set.size(); ++i) {
       std::string sp = ptr + "/set/" + std::to_string(i);
       const Json& s = set[i];
-      const bool activeOnly = s.is_object() && s.contains("active") && !s.contains("component") && !s.contains("fields");
-      if (!s.is_object() || (!activeOnly && (!s.contains("component") || !s["component"].is_string() || !s.contains("fields")))) {
-        fail(err, sp, "expected {\"path\": ..., \"component\": class, \"fields\": {...}} or {\"path\": ..., \"active\": bool}");
+      enum class Form { Fields, Active, Children } form = Form::Fields;
+      if (s.is_object() && !s.contains("component") && !s.contains("fields")) {
+        if (s.contains("active") && !s.contains("children")) form = Form::Active;
+        if (s.contains("children") && !s.contains("active")) form = Form::Children;
+      }
+      if (!s.is_object() ||
+          (form == Form::Fields && (!s.contains("component") || !s["component"].is_string() || !s.contains("fields")))) {
+        fail(err, sp, kForms);
         discard(obj);
         return nullptr;
       }
+      const char* second = form == Form::Active ? "active" : form == Form::Children ? "children" : nullptr;
       for (auto& [k, v] : s.items())
-        if (activeOnly ? (k != "path" && k != "active") : (k != "path" && k != "component" && k != "fields")) {
-          fail(err, sp + "/" + k, activeOnly ? "unknown key (expected path, active)" : "unknown key (expected path, component, fields)");
+        if (second ? (k != "path" && k != second) : (k != "path" && k != "component" && k != "fields")) {
+          fail(err, sp + "/" + k,
+               form == Form::Active     ? "unknown key (expected path, active)"
+               : form == Form::Children ? "unknown key (expected path, children)"
+                                        : "unknown key (expected path, component, fields)");
           discard(obj);
           return nullptr;
         }
@@ -244,13 +251,20 @@ GameObject* SceneLoader::buildNode(const Json& node, const std::string& ptr, std
         discard(obj);
         return nullptr;
       }
-      if (activeOnly) {
+      if (form == Form::Active) {
         if (!s["active"].is_boolean()) {
           fail(err, sp + "/active", "expected bool");
           discard(obj);
           return nullptr;
         }
         target->setActive(s["active"].get<bool>());
+        continue;
+      }
+      if (form == Form::Children) {
+        if (!addChildren(*target, s["children"], sp + "/children", err)) {
+          discard(obj);
+          return nullptr;
+        }
         continue;
       }
       const ClassInfo* cls = world_.registry().find(s["component"].get<std::string>());
@@ -267,6 +281,16 @@ GameObject* SceneLoader::buildNode(const Json& node, const std::string& ptr, std
     }
   }
   return obj;
+}
+
+bool SceneLoader::addChildren(GameObject& parent, const Json& list, const std::string& ptr, std::string& err) {
+  if (!list.is_array()) return fail(err, ptr, "expected an array of objects");
+  for (size_t i = 0; i < list.size(); ++i) {
+    GameObject* c = buildNode(list[i], ptr + "/" + std::to_string(i), err);
+    if (!c) return false;
+    world_.adoptDetached(parent, *c);
+  }
+  return true;
 }
 
 bool SceneLoader::addComponents(GameObject& obj, const Json& list, const std::string& ptr, std::string& err) {

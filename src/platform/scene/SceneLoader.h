@@ -44,6 +44,8 @@ class SceneLoader {
 
   GameObject* buildNode(const Json& node, const std::string& ptr, std::string& err);
   bool addComponents(GameObject& obj, const Json& list, const std::string& ptr, std::string& err);
+  // Builds each object of `list` and puts it under `parent`; false with `err` at the first bad one.
+  bool addChildren(GameObject& parent, const Json& list, const std::string& ptr, std::string& err);
   bool queueFields(Component& c, const Json& fields, const std::string& ptr, std::string& err);
   bool applyFields(Ctx& ctx, std::string& err);
   bool fail(std::string& err, const std::string& ptr, const std::string& what) const;
