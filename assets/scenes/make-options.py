@@ -47,8 +47,7 @@ T = {
     "SOUND": ("SONIDO", "SOM", "ЗВУК", "사운드"),
     "CAPTIONS AND COMFORT": ("SUBTÍTULOS Y COMODIDAD", "LEGENDAS E CONFORTO", "СУБТИТРЫ И КОМФОРТ", "자막 및 편의"),
     "Look speed": ("Velocidad de la vista", "Velocidade da visão", "Скорость обзора", "시점 속도"),
-    "Mouse and gamepad sensitivity": ("Sensibilidad del ratón y el mando", "Sensibilidade do mouse e do controle",
-                                      "Чувствительность мыши и геймпада", "마우스 및 게임패드 감도"),
+    "Look sensitivity": ("Sensibilidad de la vista", "Sensibilidade da visão", "Чувствительность обзора", "시점 감도"),
     "Invert vertical look": ("Invertir la vista vertical", "Inverter a visão vertical",
                              "Инверсия обзора по вертикали", "상하 시점 반전"),
     "Hold to crouch": ("Mantener para agacharse", "Segurar para agachar", "Приседать, пока нажато",
@@ -186,7 +185,7 @@ def button(name, english, x, calls, size=40):
 def options():
     look = Column(0, "LOOK AND CONTROLS")
     look.slider("LookSpeed", "Look speed", "rSpeed", 1, 60, style=NUMBER, whole=True)
-    look.slider("Sensitivity", "Mouse and gamepad sensitivity", "pointerSensitivity", 0.1, 5, style=NUMBER)
+    look.slider("Sensitivity", "Look sensitivity", "pointerSensitivity", 0.1, 5, style=NUMBER)
     look.toggle("Invert", "Invert vertical look", "invertLook")
     look.toggle("HoldCrouch", "Hold to crouch", "holdCrouch")
     sound = Column(1, "SOUND")

@@ -6,6 +6,7 @@
 #include "interaction/CaptionOptions.h"
 #include "interaction/Drawer.h"
 #include "options/GameOptions.h"
+#include "options/OptionsScreen.h"
 #include "interaction/Item.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
@@ -139,7 +140,7 @@ void UI::onUpdate() {
     if (input->keyDown(kKeyDrop)) Drop();
     if (input->keyDown(kKeyBlood)) BloodFade();
     if (input->keyDown(kKeySuit)) toggleSuit();
-    if (input->keyDown(kKeyPause)) Pause();
+    if (input->keyDown(kKeyPause) && !optionsTakePauseKey()) Pause();
     if (GameOptions::of(world()).holdCrouch()) {
       // Hold to crouch: the icon shows the key's state, as the player follows it.
       if (input->keyDown(kKeyCrouch) && !crouched) toggleCrouchIcon();
@@ -377,6 +378,11 @@ void UI::BlackOverlay(bool shown) {
     img->crossFadeAlpha(0.0f, 0.0f);
     img->crossFadeAlpha(1.0f, kGentleCut);
   }
+}
+
+bool UI::optionsTakePauseKey() const {
+  const OptionsScreen* options = pauseScreen ? pauseScreen->getComponentInChildren<OptionsScreen>(true) : nullptr;
+  return options && options->takesCloseKey();
 }
 
 void UI::Pause() {

@@ -142,6 +142,9 @@ class UI : public Component {
   void capStartles(float cap);
   // Reduced flashes and the loudness cap from the player's options.
   void applyComfort();
+  // Escape on the options screen over the pause screen closes the options
+  // and leaves the game paused.
+  bool optionsTakePauseKey() const;
   uint32_t optionsSeen_ = 0;  // the options' revision last applied
 };
 

@@ -29,7 +29,7 @@ class GameOptions : public System {
   enum Id : int {
     LookSpeed,           // "rSpeed": degrees per second per unit of look axis
     InvertLook,          // "invertLook": 1 turns the vertical look upside down
-    PointerSensitivity,  // "pointerSensitivity": mouse and gamepad look only
+    PointerSensitivity,  // "pointerSensitivity": times the look speed, every look source
     VolMaster,           // "volMaster": every sound
     VolMusic,            // "volMusic": the music sources
     VolEffects,          // "volEffects": every other source

@@ -22,7 +22,7 @@ constexpr float kDeflection = 0.5f;  // how far a stick must lean to count
 void OptionsScreen::onEnable() {
   heldV_ = heldH_ = 0;
   heldVFor_ = heldHFor_ = 0.0f;
-  fresh_ = true;
+  openedFrame_ = world().time().frameCount();
   showMarks();
 }
 
@@ -44,6 +44,12 @@ void OptionsScreen::Focus(int index) {
   if (items.empty()) return;
   focus = index < 0 ? 0 : (index >= static_cast<int>(items.size()) ? static_cast<int>(items.size()) - 1 : index);
   showMarks();
+}
+
+bool OptionsScreen::takesCloseKey() const {
+  const uint64_t frame = world().time().frameCount();
+  if (closedByKeyFrame_ == frame) return true;
+  return isActiveAndEnabled() && openedFrame_ != frame && !items.empty();
 }
 
 int OptionsScreen::direction(float value, int& held, float& heldFor, float dt) const {
@@ -71,11 +77,9 @@ void OptionsScreen::onUpdate() {
   // Up is positive on the axis; the list runs downwards.
   const int v = direction(input->axis(kVertical), heldV_, heldVFor_, dt);
   const int h = direction(input->axis(kHorizontal), heldH_, heldHFor_, dt);
-  if (fresh_) {
-    fresh_ = false;
-    return;
-  }
+  if (openedFrame_ == world().time().frameCount()) return;
   if (input->keyDown(kClose)) {
+    closedByKeyFrame_ = world().time().frameCount();
     Close();
     return;
   }

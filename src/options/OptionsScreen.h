@@ -7,6 +7,7 @@
 // Space or the gamepad's A press its button or flip its toggle; the pause
 // key (Escape, Start) closes the screen. Fingers and the mouse use every
 // control directly. It reads the input only while shown.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -34,6 +35,11 @@ class OptionsScreen : public Component {
   void ResetAll();
   // Moves the focus to item `index` (kept within the items).
   void Focus(int index);
+  // Whether a press of the close key in this frame is this screen's: it is
+  // shown and was not opened in this frame, or the key closed it in this
+  // frame. The same whichever of the two reads the key first, so a screen
+  // under it that takes the key too (the pause screen) can leave it alone.
+  bool takesCloseKey() const;
 
   static void registerClass(ClassRegistry& r);
 
@@ -48,7 +54,8 @@ class OptionsScreen : public Component {
   int heldH_ = 0;
   float heldVFor_ = 0.0f;
   float heldHFor_ = 0.0f;
-  bool fresh_ = true;  // the frame it opened: the key that opened it is not read
+  uint64_t openedFrame_ = 0;  // in that frame the key that opened it is not read
+  uint64_t closedByKeyFrame_ = 0;  // 0: never
 };
 
 }  // namespace zirna

@@ -15,11 +15,11 @@ const Name kMouseX{Input::kAxisLookX};
 const Name kMouseY{Input::kAxisLookY};
 
 // A look axis as the player asked for it: the look pad of the touch screen
-// as it is (it has its own sensitivity); the mouse, the sticks and the
-// script times the mouse and gamepad sensitivity.
+// while a finger drags it, else the mouse, the sticks or the script; either
+// times the player's look sensitivity.
 float lookAxis(const Input& input, Name axis, float sensitivity) {
   const float pad = input.controlAxis(axis);
-  return pad != 0.0f ? pad : input.axis(axis) * sensitivity;
+  return (pad != 0.0f ? pad : input.axis(axis)) * sensitivity;
 }
 }  // namespace
 

@@ -5,8 +5,8 @@
 // limited, and the camera's yaw is always rebuilt from the body's, so a
 // rotation forced on the camera by other code (a bear trap pulling the view
 // down) keeps its pitch and loses its yaw on the next frame. The player's
-// options turn the vertical look upside down and scale the mouse and
-// gamepad look (not the touch screen's look pad).
+// options turn the vertical look upside down and scale the look from every
+// source: the touch screen's look pad, the mouse, the sticks and the script.
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Ref.h"

@@ -186,22 +186,61 @@ TEST(OptionsRun, OptionsSurviveARestartAndAKill) {
   EXPECT_TRUE(theme && wind);
 }
 
-// A look to the right, then up, in the test room: inverted, the view tilts
-// down by as much; at sensitivity 2 it turns twice as far. The stored
-// options are read when the game starts.
+// Escape on the pause screen, OPTIONS, Escape, Escape: the first Escape
+// after OPTIONS closes only the options and leaves the game paused; the
+// next one resumes it.
+TEST(OptionsRun, EscapeOnTheOptionsOverThePauseScreenKeepsThePause) {
+  const fs::path dir = tmp("options-pause");
+  fs::remove_all(dir);
+  Result r = run("--scene TestRoom --script '" ZIRNA_TEST_DIR "/e2e/options-pause.jsonl' --trace trace.jsonl", dir,
+                 ZIRNA_ASSET_DIR);
+  ASSERT_EQ(r.status, 0) << r.out;
+  noErrors(lines(dir / "trace.jsonl"));
+  struct Step {
+    const char* dump;
+    bool pauseShown;
+    bool optionsShown;
+    double timeScale;
+  };
+  const Step steps[] = {
+      {"paused.json", true, false, 0.0},
+      {"options.json", true, true, 0.0},
+      {"closed.json", true, false, 0.0},
+      {"resumed.json", false, false, 1.0},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.dump);
+    const Json d = readJson(dir / s.dump);
+    EXPECT_EQ(active(d, "Canvas/PauseScreen"), s.pauseShown);
+    EXPECT_EQ(active(d, "Canvas/PauseScreen/Options"), s.optionsShown);
+    EXPECT_EQ(d["timeScale"].get<double>(), s.timeScale);
+  }
+}
+
+// A look to the right, then up, in the test room, with the mouse and with a
+// finger on the touch screen's look area: inverted, the view tilts down by
+// as much; at sensitivity 2 it turns twice as far. The stored options are
+// read when the game starts.
 TEST(OptionsRun, InvertedLookAndSensitivityTurnTheView) {
   struct Case {
     const char* name;
     std::function<void(PrefsStore&)> store;
+    bool finger;
     float yawTimes;
     float pitchTimes;
   };
+  const auto invert = [](PrefsStore& s) { s.setInt("invertLook", 1); };
+  const auto sensitive = [](PrefsStore& s) { s.setFloat("pointerSensitivity", 2.0f); };
   const Case cases[] = {
-      {"defaults", [](PrefsStore&) {}, 1.0f, 1.0f},
-      {"inverted", [](PrefsStore& s) { s.setInt("invertLook", 1); }, 1.0f, -1.0f},
-      {"sensitive", [](PrefsStore& s) { s.setFloat("pointerSensitivity", 2.0f); }, 2.0f, 2.0f},
+      {"defaults", [](PrefsStore&) {}, false, 1.0f, 1.0f},
+      {"inverted", invert, false, 1.0f, -1.0f},
+      {"sensitive", sensitive, false, 2.0f, 2.0f},
+      {"finger", [](PrefsStore&) {}, true, 1.0f, 1.0f},
+      {"finger-inverted", invert, true, 1.0f, -1.0f},
+      {"finger-sensitive", sensitive, true, 2.0f, 2.0f},
   };
-  float yaw1 = 0.0f, pitch1 = 0.0f;
+  // The first case of each kind of look is the one the others compare with.
+  float yaw1[2] = {0.0f, 0.0f}, pitch1[2] = {0.0f, 0.0f};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path dir = tmp(std::string("options-look-") + c.name);
@@ -213,17 +252,30 @@ TEST(OptionsRun, InvertedLookAndSensitivityTurnTheView) {
     fs::create_directories(dir);
     {
       std::ofstream s(dir / "look.jsonl");
-      s << R"({"do": "dump", "file": "before.json", "at": 1.0})" "\n"
-        << R"({"do": "axis", "axis": "Mouse X", "value": 20})" "\n"
-        << R"({"do": "wait", "seconds": 0.25})" "\n"
-        << R"({"do": "axis", "axis": "Mouse X", "value": 0})" "\n"
-        << R"({"do": "axis", "axis": "Mouse Y", "value": 4})" "\n"
-        << R"({"do": "wait", "seconds": 0.25})" "\n"
-        << R"({"do": "axis", "axis": "Mouse Y", "value": 0})" "\n"
-        << R"({"do": "dump", "file": "after.json", "at": 1.5})" "\n"
+      s << R"({"do": "dump", "file": "before.json", "at": 1.0})" "\n";
+      if (c.finger) {
+        // A 2400 x 1080 phone: the look area is right of x = 720.
+        s << R"({"do": "finger", "id": 1, "phase": "began", "position": [1600, 500]})" "\n"
+          << R"({"do": "wait", "frames": 1})" "\n"
+          << R"({"do": "finger", "id": 1, "phase": "moved", "position": [1700, 500]})" "\n"
+          << R"({"do": "wait", "frames": 1})" "\n"
+          << R"({"do": "finger", "id": 1, "phase": "moved", "position": [1700, 540]})" "\n"
+          << R"({"do": "wait", "frames": 1})" "\n"
+          << R"({"do": "finger", "id": 1, "phase": "ended", "position": [1700, 540]})" "\n";
+      } else {
+        s << R"({"do": "axis", "axis": "Mouse X", "value": 20})" "\n"
+          << R"({"do": "wait", "seconds": 0.25})" "\n"
+          << R"({"do": "axis", "axis": "Mouse X", "value": 0})" "\n"
+          << R"({"do": "axis", "axis": "Mouse Y", "value": 4})" "\n"
+          << R"({"do": "wait", "seconds": 0.25})" "\n"
+          << R"({"do": "axis", "axis": "Mouse Y", "value": 0})" "\n";
+      }
+      s << R"({"do": "dump", "file": "after.json", "at": 1.5})" "\n"
         << R"({"do": "quit"})" "\n";
     }
-    Result r = run("--scene TestRoom --script look.jsonl --trace trace.jsonl", dir, ZIRNA_ASSET_DIR);
+    Result r = run(std::string(c.finger ? "--touch --size 2400x1080 " : "") +
+                       "--scene TestRoom --script look.jsonl --trace trace.jsonl",
+                   dir, ZIRNA_ASSET_DIR);
     ASSERT_EQ(r.status, 0) << r.out;
     noErrors(lines(dir / "trace.jsonl"));
     const auto turn = [&](int axis, const char* path) {
@@ -235,14 +287,15 @@ TEST(OptionsRun, InvertedLookAndSensitivityTurnTheView) {
     const float yaw = turn(1, "Player");
     const float pitch = turn(0, "Player/Camera");
     if (c.yawTimes == 1.0f && c.pitchTimes == 1.0f) {
-      yaw1 = yaw;
-      pitch1 = pitch;
-      EXPECT_GT(yaw, 10.0f) << "turned right";
-      EXPECT_LT(pitch, -10.0f) << "looked up (a positive pitch looks down)";
+      yaw1[c.finger] = yaw;
+      pitch1[c.finger] = pitch;
+      const float least = c.finger ? 1.0f : 10.0f;  // the finger drags for two frames only
+      EXPECT_GT(yaw, least) << "turned right";
+      EXPECT_LT(pitch, -least) << "looked up (a positive pitch looks down)";
       continue;
     }
-    EXPECT_NEAR(yaw, yaw1 * c.yawTimes, 0.05f);
-    EXPECT_NEAR(pitch, pitch1 * c.pitchTimes, 0.05f);
+    EXPECT_NEAR(yaw, yaw1[c.finger] * c.yawTimes, 0.05f);
+    EXPECT_NEAR(pitch, pitch1[c.finger] * c.pitchTimes, 0.05f);
   }
 }
 
