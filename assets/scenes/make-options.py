@@ -49,7 +49,7 @@ T = {
     "Look speed": ("Velocidad de la vista", "Velocidade da visão", "Скорость обзора", "시점 속도"),
     "Look sensitivity": ("Sensibilidad de la vista", "Sensibilidade da visão", "Чувствительность обзора", "시점 감도"),
     "Invert vertical look": ("Invertir la vista vertical", "Inverter a visão vertical",
-                             "Инверсия обзора по вертикали", "상하 시점 반전"),
+                             "Вертикальная инверсия", "상하 시점 반전"),
     "Hold to crouch": ("Mantener para agacharse", "Segurar para agachar", "Приседать, пока нажато",
                        "누르는 동안 웅크리기"),
     "Master volume": ("Volumen general", "Volume geral", "Общая громкость", "전체 음량"),
@@ -71,6 +71,8 @@ COL_W = 520
 COLUMNS = [-560, 0, 560]            # the columns' centres against the card's centre
 ROWS_TOP = -200                     # the first row's top, against the card's top
 SLIDER_H, TOGGLE_H, TICKS_H = 120, 84, 30
+SLIDER_TOUCH_H = 110                # a slider's touch area: the row from under its top to its foot
+TRACK_MID = (SLIDER_TOUCH_H - 74) / SLIDER_TOUCH_H  # the track's middle, 74 units down it
 PERCENT, NUMBER = 1, 2              # OptionControl.valueStyle
 
 
@@ -130,25 +132,36 @@ class Column:
                "children": [
                    mark(),
                    label("Label", english, 32, rect((0, 1), (0, -6), (COL_W, 44), pivot=(0, 1))),
+                   # The finger's area is the whole row under the label, taller than the track
+                   # it moves: a thin track alone is hard to hit on a phone.
                    {"name": "Slider", "components": [
-                       rect((0, 1), (10, -62), (COL_W - 140, 40), pivot=(0, 1)), image(TRACK),
+                       rect((0, 1), (10, -8), (COL_W - 140, SLIDER_TOUCH_H), pivot=(0, 1)), image([0, 0, 0, 0]),
                        {"type": "Slider", "fields": {
                            "minValue": lo, "maxValue": hi, "wholeNumbers": whole,
-                           "fillRect": f"{path}/Slider/Fill", "handleRect": f"{path}/Slider/Handle",
+                           "fillRect": f"{path}/Slider/Track/Fill", "handleRect": f"{path}/Slider/Handle",
                            "onValueChanged": [call(f"{path}/Slider", "OptionControl", "Set", "value")]}},
                        {"type": "OptionControl", "fields": control}],
                     "children": [
-                        {"name": "Fill", "components": [stretch(), image(BLOOD, target=False)]},
-                        {"name": "Handle", "components": [rect((0, 0.5), (0, 0), (26, 60)),
+                        {"name": "Track", "components": [
+                            {"type": "UiRect", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+                                                          "anchoredPosition": [0, -54], "sizeDelta": [0, 40]}},
+                            image(TRACK, target=False)],
+                         "children": [{"name": "Fill", "components": [stretch(), image(BLOOD, target=False)]}]},
+                        {"name": "Handle", "components": [rect((0, TRACK_MID), (0, 0), (26, 60), pivot=(0, 0.5)),
                                                           image(BONE, target=False)]}]}]}
         if style:
             row["children"].append(label("Value", "", 32, rect((1, 1), (0, -56), (110, 52), pivot=(1, 1)),
                                          align="MiddleRight", translate=False))
         if ticks:
+            # The end ticks line up with the track's ends rather than hang past them
+            # (into the next column's values).
+            last = len(ticks) - 1
             for i, tick in enumerate(ticks):
-                x = 10 + (COL_W - 140) * i / (len(ticks) - 1)
-                row["children"].append(label(f"Tick{i}", tick, 24, rect((0, 1), (x, -108), (160, 30), pivot=(0.5, 1)),
-                                             color=DIM, align="MiddleCenter"))
+                x = 10 + (COL_W - 140) * i / last
+                pivot, align = ((0, 1), "MiddleLeft") if i == 0 else (((1, 1), "MiddleRight") if i == last
+                                                                      else ((0.5, 1), "MiddleCenter"))
+                row["children"].append(label(f"Tick{i}", tick, 24, rect((0, 1), (x, -108), (160, 30), pivot=pivot),
+                                             color=DIM, align=align))
         self.rows.append(row)
         self.items.append((f"{path}/Slider", f"{path}/Focus"))
         self.y -= height

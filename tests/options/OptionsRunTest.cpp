@@ -122,6 +122,36 @@ TEST(OptionsRun, TheScreenIsDrivenByTheKeyboardAlone) {
   EXPECT_EQ(sets, 3);
 }
 
+// On a 2400 x 1080 phone a finger lands on a slider's row above its thin
+// track (over the label) and drags: the slider follows the finger across
+// the track, and the toggle's row flips from its label.
+TEST(OptionsRun, FingersUseTheControlsFromAnywhereOnTheirRows) {
+  const fs::path dir = tmp("options-fingers");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string music = kCard + "Col1/Music/Slider";
+  {
+    std::ofstream s(dir / "fingers.jsonl");
+    // The slider's middle is the track's top edge; 30 pixels above it is the label.
+    s << R"({"do": "click", "path": "Canvas/OptionsButton", "at": 1.2})" "\n"
+      << R"({"do": "finger", "id": 0, "phase": "began", "path": ")" << music << R"(", "offset": [-95, 30], "at": 1.4})" "\n"
+      << R"({"do": "wait", "frames": 2})" "\n"
+      << R"({"do": "finger", "id": 0, "phase": "moved", "path": ")" << music << R"(", "offset": [-95, 30]})" "\n"
+      << R"({"do": "finger", "id": 0, "phase": "ended", "path": ")" << music << R"(", "offset": [-95, 30]})" "\n"
+      << R"({"do": "finger", "id": 1, "phase": "began", "path": ")" << kCard << R"(Col0/Invert", "offset": [150, 0], "at": 1.6})" "\n"
+      << R"({"do": "finger", "id": 1, "phase": "ended", "path": ")" << kCard << R"(Col0/Invert", "offset": [150, 0]})" "\n"
+      << R"({"do": "quit", "at": 1.8})" "\n";
+  }
+  Result r = run("--touch --size 2400x1080 --scene Menu --script fingers.jsonl --trace trace.jsonl --dump end.json", dir,
+                 ZIRNA_ASSET_DIR);
+  ASSERT_EQ(r.status, 0) << r.out;
+  noErrors(lines(dir / "trace.jsonl"));
+  const Json end = readJson(dir / "end.json");
+  // 95 pixels left of the middle of the 380-unit track (85 canvas units at this size).
+  EXPECT_NEAR(pref(end, "volMusic").get<double>(), 0.276, 0.01);
+  EXPECT_EQ(pref(end, "invertLook"), 1);
+}
+
 // The music slider moved on the screen, then the game killed outright: the
 // value is there at the next start, and the title's theme plays at it.
 TEST(OptionsRun, OptionsSurviveARestartAndAKill) {
