@@ -137,7 +137,10 @@ void SoundCaptions::soundStarted(const AudioSource& source, const AudioClip& cli
   if (!on || !line) return;
   const SoundCaptionText* c = SoundCaptionText::find(source.caption, clip.name());
   if (!c) return;
-  if (params.loop) remember(source, *c);
+  // Her breath is told while it goes on near the player; music, heard the
+  // same everywhere, only when it starts: the line does not say "Music
+  // starts" for as long as the theme plays.
+  if (params.loop && params.spatial) remember(source, *c);
   Vec3 ear(0.0f);
   Quat turn(1, 0, 0, 0);
   const bool heard = listenerPose(ear, turn);

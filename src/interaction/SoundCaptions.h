@@ -10,9 +10,10 @@
 // names its sound (the old woman's feet say "steps"), else the clip does
 // (SoundCaptionText). A spatial sound farther than `range` is not shown.
 // A new sound takes the line when it is empty, shows the same thing, has
-// been up for `minShow` seconds, or is heard louder; a looping sound (her
-// breath) keeps its caption up while it plays in range and the line is
-// free. Each line stays `hold` seconds after its sound last started, then
+// been up for `minShow` seconds, or is heard louder; a looping sound from
+// a place (her breath) keeps its caption up while it plays in range and
+// the line is free, one heard the same everywhere (the music) is told when
+// it starts. Each line stays `hold` seconds after its sound last started, then
 // fades out. Every change of what the line says is the trace event
 // "sound_caption".
 //

@@ -191,6 +191,21 @@ TEST(SoundCaptions, ALoopIsToldWhileItPlaysInRange) {
   EXPECT_EQ(rig.line->text(), "");
 }
 
+// The night's music loops the whole game through: it is told when it
+// starts, then the line clears like any other.
+TEST(SoundCaptions, MusicHeardEverywhereIsToldWhenItStartsNotWhileItPlays) {
+  CaptionRig rig;
+  AudioSource* music = rig.world->createObject("Music")->addComponent<AudioSource>();
+  music->clip = rig.clip("theme");
+  music->loop = true;
+  music->play();
+  rig.frames(1);
+  EXPECT_EQ(rig.line->text(), "Music starts");
+  rig.seconds(3.0 + 0.6 + 0.1);
+  ASSERT_TRUE(music->isPlaying());
+  EXPECT_EQ(rig.line->text(), "") << "held three seconds, then faded out, the music going on";
+}
+
 TEST(SoundCaptions, OffUnlessChosenAndABadStoredValueReadsAsOff) {
   for (const auto& options : std::vector<std::vector<std::pair<const char*, float>>>{{}, {{"soundCaptions", 7}}}) {
     CaptionRig rig(options);
