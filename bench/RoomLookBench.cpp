@@ -7,7 +7,14 @@
 // the grey-box frame. The second argument turns the point lamps' shadows
 // (cube maps) off (0) or leaves them on (1), to show what they cost.
 // `static_batches` and `merge_ms`: the static surfaces' merged meshes and
-// what making them again costs. Needs an OpenGL 3.3 context: run under
+// what making them again costs. The house has three shots: the opening
+// (the cut-scene's first view), the hall where the player wakes, and the
+// stairs seen from the kitchen. `room_culled` counts what lies in rooms not
+// seen and was left out (`rooms_seen` the rooms seen into, `shadows_skipped`
+// the lamps whose light reaches none of them), `all_draws` the draw calls
+// with nothing left out for rooms, and `walk_us` what finding the rooms
+// seen costs. With ZIRNA_ROOM_SHOTS set to a folder, each shot's picture is
+// written there with and without what the rooms leave out. Needs an OpenGL 3.3 context: run under
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench/zirna_bench --benchmark_filter=RoomLook
 // and skipped without one.
 #include <SDL.h>
@@ -15,13 +22,16 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "GameWorld.h"
 #include "platform/core/GameObject.h"
+#include "platform/image/Image.h"
 #include "platform/model/ModelRenderer.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
@@ -112,20 +122,67 @@ struct Room {
   }
 };
 
+struct Shot {
+  const char* scene;
+  const char* label;
+  bool placed;    // the camera put here (else where the scene starts it)
+  Vec3 eye, euler;  // pitch, yaw (0 looks along +z, 90 along +x)
+};
+const Shot kShots[] = {
+    {"TestRoom", "TestRoom", false, {}, {}},
+    {"ChaseRoom", "ChaseRoom", false, {}, {}},
+    {"1", "house, opening shot", false, {}, {}},
+    {"1", "house, the hall", true, {1.5f, 1.7f, 1.5f}, {5, 45, 0}},
+    {"1", "house, the stairs from the kitchen", true, {7.0f, 1.7f, 3.6f}, {-12, 5, 0}},
+};
+
 void BM_RoomLook(benchmark::State& state) {
-  const char* const scenes[] = {"TestRoom", "ChaseRoom", "1"};  // 2: the house, its opening shot
-  const std::string scene = scenes[state.range(0)];
+  const Shot& shot = kShots[state.range(0)];
   const bool pointShadows = state.range(1) != 0;
-  Room r(scene);
+  Room r(shot.scene);
   if (!r.ok()) {
     state.SkipWithError(("no OpenGL 3.3 context or no room: " + r.error).c_str());
     return;
+  }
+  Camera* cam = r.rs->activeCamera();
+  if (shot.placed && cam) {
+    cam->transform().setPosition(shot.eye);
+    cam->transform().setEulerAngles(shot.euler);
   }
   r.look(true);
   r.rs->setPointShadows(pointShadows);
   r.draw();
   for (auto _ : state) r.draw();
   const RenderStats s = r.rs->stats();
+  // The same frame with nothing left out for rooms, and what the walk through the rooms costs.
+  r.rs->setRoomCulling(false);
+  r.draw();
+  const RenderStats all = r.rs->stats();
+  r.rs->setRoomCulling(true);
+  // ZIRNA_ROOM_SHOTS=folder: the shot's picture with and without the rooms' culling, to compare.
+  if (const char* dir = std::getenv("ZIRNA_ROOM_SHOTS")) {
+    for (bool on : {true, false}) {
+      r.rs->setRoomCulling(on);
+      Image img;
+      std::string err;
+      const std::string file = std::string(dir) + "/shot" + std::to_string(state.range(0)) + (on ? "-culled" : "-all") + ".png";
+      if (!r.rs->readPixels(img, err) || !img.writePng(file, err)) state.SkipWithError((file + ": " + err).c_str());
+    }
+    r.rs->setRoomCulling(true);
+  }
+  double walkUs = 0.0;
+  if (cam) {
+    const Mat4 viewProj = cam->projectionMatrix(static_cast<float>(kW) / kH) * cam->viewMatrix();
+    const Vec3 eye = cam->transform().position();
+    constexpr int kWalks = 2000;
+    uint64_t seen = 0;
+    const auto w0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kWalks; ++i) {
+      seen |= r.rs->rooms().visible(viewProj, eye);
+      benchmark::DoNotOptimize(seen);
+    }
+    walkUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - w0).count() / kWalks;
+  }
   // What merging the static surfaces again costs (a static renderer switched on or off).
   r.rs->staticChanged();
   const auto m0 = std::chrono::steady_clock::now();
@@ -144,8 +201,15 @@ void BM_RoomLook(benchmark::State& state) {
   state.counters["ratio"] = furnished / grey;
   state.counters["static_batches"] = static_cast<double>(batches);
   state.counters["merge_ms"] = mergeMs;
-  state.SetLabel(scene + (pointShadows ? ", point shadows" : ", no point shadows"));
+  state.counters["room_culled"] = s.roomCulled;
+  state.counters["rooms_seen"] = s.roomsSeen;
+  state.counters["shadows_skipped"] = s.shadowsSkipped;
+  state.counters["all_draws"] = all.drawCalls;
+  state.counters["all_shadow_draws"] = all.shadowDrawCalls;
+  state.counters["all_triangles"] = all.triangles;
+  state.counters["walk_us"] = walkUs;
+  state.SetLabel(std::string(shot.label) + (pointShadows ? ", point shadows" : ", no point shadows"));
 }
-BENCHMARK(BM_RoomLook)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_RoomLook)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace

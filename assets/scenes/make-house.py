@@ -90,6 +90,69 @@ WALLS = [
     ("StairsStore", UPPER, "z", 10, 6.5, 12, []),
 ]
 
+# --- Rooms and the openings between them, for drawing: what lies in a room
+# the camera cannot see into is not drawn. Each room is a box from slab
+# centre to slab centre and wall line to wall line (a wall or a floor
+# between two rooms lies in both); the stairwell runs through both storeys.
+# Whatever lies in no room (the yard, the shed's surround) is "outside".
+VIEW_ROOMS = [
+    ("Cellar", (0, BASE, 0), (12, GROUND, 12)),
+    ("Hall", (0, GROUND, 0), (6, UPPER, 6)),
+    ("Kitchen", (6, GROUND, 0), (12, UPPER, 6)),
+    ("LivingRoom", (0, GROUND, 6), (6, UPPER, 12)),
+    ("Pantry", (10, GROUND, 6), (12, UPPER, 12)),
+    ("Stairwell", (6, GROUND, 6), (10, ROOF, 12)),
+    ("Nursery", (0, UPPER, 0), (6, ROOF, 6)),
+    ("BellHall", (6, UPPER, 0), (12, ROOF, 6.5)),
+    ("Bedroom", (0, UPPER, 6), (6, ROOF, 12)),
+    ("StoreRoom", (10, UPPER, 6.5), (12, ROOF, 12)),
+    ("Shed", (1.5, GROUND, 22), (4.5, 3.3, 25)),
+]
+# The openings no wall line makes: holes in the floors, the stairwell's
+# side open to the bell hall, the shed's door.
+HOLES = [
+    (("Kitchen", "Cellar"), (6.9, GROUND - 0.1, 0), (11.6, GROUND + 0.1, 2)),     # the cellar steps
+    (("Stairwell", "Cellar"), (6, GROUND - 0.1, 10), (8, GROUND + 0.1, 12)),    # the shaft under the broken step
+    (("Hall", "Nursery"), (1, UPPER - 0.1, 1), (3, UPPER + 0.1, 5)),            # the breakable floor
+    (("Stairwell", "BellHall"), (6, UPPER, 6.4), (10, ROOF, 6.6)),              # the top of the stairs
+    (("Shed", "outside"), (2.45, GROUND + 0.1, 21.9), (3.55, GROUND + 0.1 + DOOR_H, 22.1)),
+]
+
+
+def view_rooms_at(p):
+    return [n for n, lo, hi in VIEW_ROOMS if all(a <= v <= b for a, v, b in zip(lo, p, hi))] or ["outside"]
+
+
+def view_openings():
+    """Every door and window of the wall lines joins the rooms on its two
+    sides (found a step either side of it), then the holes."""
+    out = []
+    for (name, level, axis, at, a, b, doors, *extra) in WALLS:
+        y0 = level + 0.1
+        gaps = [(d, DOOR_W, 0, DOOR_H) if not isinstance(d, tuple) else (d[0], d[1], 0, DOOR_H) for d in doors]
+        gaps += [(w, WIN_W, WIN_SILL, WIN_TOP) for w in (extra[0].get("windows", []) if extra else [])]
+        for c, w, bottom, top in gaps:
+            ym = y0 + (bottom + top) / 2
+            if axis == "x":
+                lo, hi, sides = (c - w / 2, y0 + bottom, at - T / 2), (c + w / 2, y0 + top, at + T / 2), \
+                    [(c, ym, at - 0.3), (c, ym, at + 0.3)]
+            else:
+                lo, hi, sides = (at - T / 2, y0 + bottom, c - w / 2), (at + T / 2, y0 + top, c + w / 2), \
+                    [(at - 0.3, ym, c), (at + 0.3, ym, c)]
+            for ra in view_rooms_at(sides[0]):
+                for rb in view_rooms_at(sides[1]):
+                    if ra != rb:
+                        out.append(((ra, rb), lo, hi))
+    return out + HOLES
+
+
+def render_rooms():
+    r3 = lambda v: [round(x, 3) for x in v]
+    return {"rooms": [{"name": n, "min": r3(lo), "max": r3(hi)} for n, lo, hi in VIEW_ROOMS],
+            "openings": [{"between": list(between), "min": r3(lo), "max": r3(hi)}
+                         for between, lo, hi in view_openings()]}
+
+
 objects = []
 
 # Texture sets in assets/textures and the size of one tile in metres.
@@ -658,7 +721,7 @@ def main():
     scene = {"format": "zirna-scene/1", "name": "1", "settings": {
         "navigation": {"agentRadius": 0.35, "agentHeight": 1.8, "agentClimb": 0.35, "agentSlope": 45},
         "render": {"ambient": [0.16, 0.15, 0.19], "gamma": True, "vignette": 0.4, "grain": 0.08,
-                   "batchCell": [6, 3, 6],
+                   "batchCell": [6, 3, 6], **render_rooms(),
                    "fog": {"enabled": True, "color": [0.03, 0.03, 0.05], "density": 0.07, "mode": "exp2"},
                    "sky": {"gradient": {"top": [0.01, 0.01, 0.03], "horizon": [0.05, 0.05, 0.09],
                                         "bottom": [0.01, 0.01, 0.02]}}}},

@@ -90,7 +90,7 @@ TEST(RenderSettings, BadRenderBlockRefusesTheSceneWithOneLine) {
       {R"({"render": {"fog": {"mode": "fast"}}})", "/settings/render/fog/mode: expected \"exp2\", \"exp\" or \"linear\""},
       {R"({"render": {"fog": {"colour": [1, 0, 0]}}})", "/settings/render/fog/colour: unknown key"},
       {R"({"render": {"ambient": [1, 0]}})", "/settings/render/ambient: expected [r, g, b]"},
-      {R"({"render": {"skybox": [1, 0, 0]}})", "/settings/render/skybox: unknown key (expected ambient, fog, sky, gamma, vignette, grain, pointShadows, batchCell)"},
+      {R"({"render": {"skybox": [1, 0, 0]}})", "/settings/render/skybox: unknown key (expected ambient, fog, sky, gamma, vignette, grain, pointShadows, batchCell, rooms, openings)"},
       {R"({"render": {"batchCell": [6, 0, 6]}})", "/settings/render/batchCell: expected [x, y, z], each at least 0.5"},
       {R"({"render": {"gamma": 1}})", "/settings/render/gamma: expected bool"},
       {R"({"render": {"pointShadows": "no"}})", "/settings/render/pointShadows: expected bool"},

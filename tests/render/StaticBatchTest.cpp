@@ -217,13 +217,8 @@ TEST(RenderGl, StaticSurfacesDrawMergedAndLookTheSame) {
   const Image merged = rig.picture();
   const RenderStats st = rig.w.render->stats();
   ASSERT_EQ(merged.width, apart.width);
-  int off = 0, worst = 0;
-  for (size_t i = 0; i < apart.rgba.size(); ++i) {
-    const int d = std::abs(int(apart.rgba[i]) - int(merged.rgba[i]));
-    worst = std::max(worst, d);
-    off += d > 3;
-  }
-  EXPECT_LE(off, 20) << "worst " << worst;
+  int worst = 0;
+  EXPECT_LE(channelsOff(apart, merged, worst), 20) << "worst " << worst;
   // The walls and the mirrored box share a look, the crate and the cup another: fewer calls.
   EXPECT_LE(st.drawCalls - st.shadowDrawCalls, one.drawCalls - one.shadowDrawCalls - 3);
   EXPECT_LT(st.shadowDrawCalls, one.shadowDrawCalls);

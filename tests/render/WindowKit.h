@@ -42,4 +42,16 @@ inline bool close(const Rgb& c, int r, int g, int b, int tol = 3) {
   return std::abs(c.r - r) <= tol && std::abs(c.g - g) <= tol && std::abs(c.b - b) <= tol;
 }
 
+// How many channel values of two pictures of one size differ by more than 3, and the most any does.
+inline int channelsOff(const Image& a, const Image& b, int& worst) {
+  int off = 0;
+  worst = 0;
+  for (size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i) {
+    const int d = std::abs(int(a.rgba[i]) - int(b.rgba[i]));
+    worst = std::max(worst, d);
+    off += d > 3;
+  }
+  return off;
+}
+
 }  // namespace zirna::test

@@ -1,6 +1,7 @@
 #include "platform/render/GlRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -401,7 +402,7 @@ void GlRenderer::gatherLights(const RenderSystem& rs, const Vec3& eye) {
     Vec3 pos = t.position();
     Vec3 dir = glm::normalize(t.forward());
     float range = std::max(l.range, 1e-3f);
-    frameLights_[i] = FrameLight{pos, range, type};
+    frameLights_[i] = FrameLight{pos, range, type, false};
     lightPos_[i] = Vec4(pos, static_cast<float>(type));
     lightDir_[i] = Vec4(dir, range);
     lightColor_[i] = Vec4(lin(l.color) * l.intensityAt(now), 1.0f);
@@ -410,9 +411,20 @@ void GlRenderer::gatherLights(const RenderSystem& rs, const Vec3& eye) {
   }
 }
 
-void GlRenderer::planShadows(const RenderSystem& rs, const Vec3& eye) {
+void GlRenderer::planShadows(const RenderSystem& rs, const Vec3& eye, RenderStats& stats) {
   shadowCount_ = 0;
   cubeCount_ = 0;
+  // What a light reaches; a light that reaches no room seen casts nothing worth a map.
+  const bool rooms = rs.roomCulling() && !rs.rooms().empty();
+  auto reach = [&](const FrameLight& fl) {
+    return rooms && fl.type != 2 ? rs.rooms().reach(fl.position, fl.range) : RoomGraph::kAll;
+  };
+  // Its shadows would keep its light off everything seen (the walls between
+  // lie in its rooms and cast), so it lights nothing instead.
+  auto walledOff = [&](int i, RenderStats& st) {
+    frameLights_[static_cast<size_t>(i)].walledOff = true;
+    ++st.shadowsSkipped;
+  };
   // Point lights: the nearest ones with shadows, while the look allows them.
   // The six views follow the cube map's own faces (+X, -X, +Y, -Y, +Z, -Z).
   static const Vec3 kFaceDir[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
@@ -421,8 +433,14 @@ void GlRenderer::planShadows(const RenderSystem& rs, const Vec3& eye) {
     const Light& l = *lightOrder_[static_cast<size_t>(i)].second;
     if (!l.shadows || l.type != LightType::Point) continue;
     const FrameLight& fl = frameLights_[static_cast<size_t>(i)];
+    const RoomGraph::Mask lit = reach(fl);
+    if (!(lit & visible_)) {
+      walledOff(i, stats);
+      continue;
+    }
     CubeShadow& c = cubes_[static_cast<size_t>(cubeCount_)];
     c.light = i;
+    c.reach = lit;
     const Mat4 proj = glm::perspectiveRH_NO(glm::radians(90.0f), 1.0f, glsl::kPointShadowNear, fl.range);
     for (int f = 0; f < 6; ++f) c.viewProj[static_cast<size_t>(f)] = proj * glm::lookAtRH(fl.position, fl.position + kFaceDir[f], kFaceUp[f]);
     lightSpot_[static_cast<size_t>(i)].z = static_cast<float>(glsl::kMaxShadows + cubeCount_);
@@ -433,10 +451,16 @@ void GlRenderer::planShadows(const RenderSystem& rs, const Vec3& eye) {
     const Light& l = *lightOrder_[static_cast<size_t>(i)].second;
     if (!l.shadows || l.type == LightType::Point) continue;
     const FrameLight& fl = frameLights_[static_cast<size_t>(i)];
+    const RoomGraph::Mask lit = reach(fl);
+    if (!(lit & visible_)) {
+      walledOff(i, stats);
+      continue;
+    }
     const Vec3 dir = Vec3(lightDir_[static_cast<size_t>(i)]);
     const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     Shadow& s = shadows_[static_cast<size_t>(shadowCount_)];
     s.light = i;
+    s.reach = lit;
     if (fl.type == 2) {
       // Round the camera, `range` each way, snapped to whole texels so that edges hold still.
       const float r = fl.range;
@@ -472,6 +496,10 @@ void GlRenderer::gatherItems(const RenderSystem& rs) {
   }
   bool draws = true, casts = true;
   int small = -1;  // -1: by the item's size
+  // The rooms a moving thing lies in, by its bounds; merged meshes know theirs.
+  const RoomGraph& graph = rs.rooms();
+  const bool byRoom = rs.roomCulling() && !graph.empty();
+  RoomGraph::Mask rooms = RoomGraph::kAll;  // kAll: by the item's bounds
   auto add = [&](const Material& mat, const std::shared_ptr<const Mesh>& m, const Mat4& model, const Mat4* joints, int jointCount,
                  const Bounds* skinBounds) {
     const GpuMesh* g = mesh(m);
@@ -485,8 +513,11 @@ void GlRenderer::gatherItems(const RenderSystem& rs) {
       r = glm::length(skinBounds->size()) * 0.75f;
     }
     const bool tiny = small >= 0 ? small != 0 : 2.0f * r * scale < StaticBatcher::kSmallCaster;
-    items_.push_back(DrawItem{&mat, g, joints, jointCount, nullptr, model, Vec3(model * Vec4(c, 1.0f)), r * scale, 0.0f,
-                              draws, casts, tiny, 0, {}});
+    const Vec3 centre(model * Vec4(c, 1.0f));
+    const float radius = r * scale;
+    RoomGraph::Mask in = RoomGraph::kAll;
+    if (byRoom) in = rooms != RoomGraph::kAll ? rooms : graph.roomsOf(centre - Vec3(radius), centre + Vec3(radius));
+    items_.push_back(DrawItem{&mat, g, joints, jointCount, nullptr, model, centre, radius, 0.0f, draws, casts, tiny, in, 0, {}});
   };
   for (const MeshRenderer* r : rs.renderers()) {
     const MeshFilter* f = r->filter();
@@ -513,23 +544,31 @@ void GlRenderer::gatherItems(const RenderSystem& rs) {
   // The merged static surfaces: drawn in the view, their casters into the shadows.
   static const Material kCaster;
   casts = false;
-  for (const StaticBatch& b : statics.batches()) add(b.material, b.mesh, Mat4(1.0f), nullptr, 0, nullptr);
+  for (const StaticBatch& b : statics.batches()) {
+    rooms = b.rooms;
+    add(b.material, b.mesh, Mat4(1.0f), nullptr, 0, nullptr);
+  }
   draws = false;
   casts = true;
   for (const StaticCasters& c : statics.casters()) {
     small = c.small ? 1 : 0;
+    rooms = c.rooms;
     add(kCaster, c.mesh, Mat4(1.0f), nullptr, 0, nullptr);
   }
 }
 
 void GlRenderer::drawCasters(const std::array<DepthProgram, 2>& progs, const Mat4& viewProj, const Mat4* faces,
-                             const Vec3* light, float range, RenderStats& stats) {
+                             const Vec3* light, float range, RoomGraph::Mask reach, RenderStats& stats) {
   glClear(GL_DEPTH_BUFFER_BIT);
   const auto planes = frustumPlanes(viewProj);
   int bound = -1;
   for (const DrawItem& it : items_) {
     if (!it.casts || it.material->unlit || it.material->translucent() || (faces && it.small)) continue;
     if (faces ? glm::length(it.center - *light) > range + it.radius : !sphereVisible(planes, it.center, it.radius)) continue;
+    if (!(it.rooms & reach)) {
+      ++stats.roomCulledCasts;
+      continue;
+    }
     const int skinned = it.joints ? 1 : 0;
     const DepthProgram& d = progs[static_cast<size_t>(skinned)];
     if (bound != skinned) {
@@ -564,14 +603,15 @@ void GlRenderer::drawShadows(RenderStats& stats) {
   glViewport(0, 0, kShadowSize, kShadowSize);
   for (int s = 0; s < shadowCount_; ++s) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_[static_cast<size_t>(s)], 0);
-    drawCasters(depthProgs_, shadows_[static_cast<size_t>(s)].viewProj, nullptr, nullptr, 0.0f, stats);
+    const Shadow& sh = shadows_[static_cast<size_t>(s)];
+    drawCasters(depthProgs_, sh.viewProj, nullptr, nullptr, 0.0f, sh.reach, stats);
   }
   glViewport(0, 0, kCubeSize, kCubeSize);
   for (int c = 0; c < cubeCount_; ++c) {
     const CubeShadow& cube = cubes_[static_cast<size_t>(c)];
     const FrameLight& fl = frameLights_[static_cast<size_t>(cube.light)];
     glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, cubeTex_[static_cast<size_t>(c)], 0);  // all six faces
-    drawCasters(cubeDepthProgs_, Mat4(1.0f), cube.viewProj.data(), &fl.position, fl.range, stats);
+    drawCasters(cubeDepthProgs_, Mat4(1.0f), cube.viewProj.data(), &fl.position, fl.range, cube.reach, stats);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindVertexArray(0);
@@ -584,6 +624,7 @@ int GlRenderer::pickLights(const Vec3& center, float radius, std::array<int, gls
   int n = 0;
   for (int i = 0; i < frameLightCount_; ++i) {
     const FrameLight& l = frameLights_[i];
+    if (l.walledOff) continue;
     if (l.type == 2) {
       cand[n++] = {-1.0f, i};
       continue;
@@ -780,10 +821,13 @@ void GlRenderer::drawScene(const RenderSystem& rs, int width, int height, Render
     const RenderSettings& st = rs.settings();
     frameValues_.gamma = st.gamma;
 
-    // The lights, what there is to draw, and the shadows first (they need their own target).
+    // The rooms seen, the lights, what there is to draw, and the shadows
+    // first (they need their own target).
+    visible_ = rs.roomCulling() ? rs.rooms().visible(viewProj, eye) : RoomGraph::kAll;
+    if (visible_ != RoomGraph::kAll) stats.roomsSeen = std::popcount(visible_);
     gatherLights(rs, eye);
     stats.lights = frameLightCount_;
-    planShadows(rs, eye);
+    planShadows(rs, eye, stats);
     gatherItems(rs);
     drawShadows(stats);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
@@ -807,6 +851,10 @@ void GlRenderer::drawScene(const RenderSystem& rs, int width, int height, Render
     blended_.clear();
     for (DrawItem& it : items_) {
       if (!it.draws) continue;
+      if (!(it.rooms & visible_)) {
+        ++stats.roomCulled;
+        continue;
+      }
       if (!sphereVisible(planes, it.center, it.radius)) {
         ++stats.culled;
         continue;

@@ -21,6 +21,7 @@
 #include "platform/render/GlOverlay.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/GlShaderSources.h"
+#include "platform/render/RoomGraph.h"
 
 namespace zirna {
 
@@ -80,6 +81,7 @@ class GlRenderer {
     bool draws;  // in the view (merged casters only cast)
     bool casts;  // into shadow maps (merged surfaces leave that to their casters)
     bool small;  // too small to cast into a point light's cube
+    RoomGraph::Mask rooms;  // the rooms it lies in
     int lightCount;
     std::array<int, glsl::kMaxDrawLights> lights;
   };
@@ -87,11 +89,13 @@ class GlRenderer {
     Vec3 position;
     float range;
     int type;  // 0 point, 1 spot, 2 directional
+    bool walledOff;  // casts shadows but reaches no room seen: lights nothing this frame
   };
   struct Shadow {
     int light = -1;  // frame light index
     Mat4 viewProj{1.0f};
     Vec2 bias{0.0f};
+    RoomGraph::Mask reach = RoomGraph::kAll;  // the rooms whose casters it takes
   };
   // A point light's shadows: six 90-degree views out of it into one cube map,
   // drawn in one pass (each caster once, a geometry stage sends its triangles
@@ -99,20 +103,23 @@ class GlRenderer {
   struct CubeShadow {
     int light = -1;  // frame light index
     std::array<Mat4, 6> viewProj{};
+    RoomGraph::Mask reach = RoomGraph::kAll;
   };
 
   const GpuMesh* mesh(const std::shared_ptr<const Mesh>& m);
   GLuint texture(const std::shared_ptr<const Image>& img, GLuint fallback);
   void gatherLights(const RenderSystem& rs, const Vec3& eye);
   void gatherItems(const RenderSystem& rs);
-  void planShadows(const RenderSystem& rs, const Vec3& eye);
+  // The shadows of the frame's lights that reach a room seen (`visible_`).
+  void planShadows(const RenderSystem& rs, const Vec3& eye, RenderStats& stats);
   void drawShadows(RenderStats& stats);
   struct DepthProgram;
   // Draws what casts shadows into the depth target bound now: into one view
   // (`faces` null: culled by `viewProj`'s frustum) or into a cube's six
-  // (`faces`: the six views; only what lies within `range` of `light`).
+  // (`faces`: the six views; only what lies within `range` of `light`),
+  // of what lies in the rooms `reach`.
   void drawCasters(const std::array<DepthProgram, 2>& progs, const Mat4& viewProj, const Mat4* faces, const Vec3* light,
-                   float range, RenderStats& stats);
+                   float range, RoomGraph::Mask reach, RenderStats& stats);
   int pickLights(const Vec3& center, float radius, std::array<int, glsl::kMaxDrawLights>& out) const;
   void drawSky(const RenderSystem& rs, const Camera& cam, const Mat4& proj);
   void drawItem(const DrawItem& it);
@@ -196,6 +203,7 @@ class GlRenderer {
   std::vector<std::pair<float, const Light*>> lightOrder_;
   std::vector<float> lineVerts_;
   int frameLightCount_ = 0;
+  RoomGraph::Mask visible_ = RoomGraph::kAll;  // the rooms the camera sees this frame
   std::array<FrameLight, glsl::kMaxFrameLights> frameLights_{};
   std::array<Vec4, glsl::kMaxFrameLights> lightPos_{}, lightDir_{}, lightColor_{};
   std::array<Vec3, glsl::kMaxFrameLights> lightSpot_{};

@@ -33,7 +33,7 @@ const char* RenderSettings::modeName(FogMode m) {
 
 bool RenderSettings::parse(const Json& block, RenderSettings& out, World& world, std::string& err) {
   if (!block.is_object()) {
-    err = "expected an object with ambient, fog, sky, gamma, vignette, grain, pointShadows, batchCell";
+    err = "expected an object with ambient, fog, sky, gamma, vignette, grain, pointShadows, batchCell, rooms, openings";
     return false;
   }
   for (auto& [k, v] : block.items()) {
@@ -109,11 +109,15 @@ bool RenderSettings::parse(const Json& block, RenderSettings& out, World& world,
         return false;
       }
       out.batchCell = c;
-    } else {
-      err = k + ": unknown key (expected ambient, fog, sky, gamma, vignette, grain, pointShadows, batchCell)";
+    } else if (k != "rooms" && k != "openings") {  // read together below: openings name rooms
+      err = k + ": unknown key (expected ambient, fog, sky, gamma, vignette, grain, pointShadows, batchCell, rooms, "
+                "openings)";
       return false;
     }
   }
+  if (block.contains("rooms") || block.contains("openings"))
+    return RoomGraph::parse(block.contains("rooms") ? &block["rooms"] : nullptr,
+                            block.contains("openings") ? &block["openings"] : nullptr, out.rooms, out.openings, err);
   return true;
 }
 

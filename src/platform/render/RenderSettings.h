@@ -4,7 +4,9 @@
 //              "fog": {"enabled": true, "color": [r, g, b], "density": 0.05,
 //                      "mode": "exp2" | "exp" | "linear", "start": 0, "end": 50},
 //              "sky": MATERIAL, "gamma": true, "vignette": 0.3, "grain": 0.05,
-//              "pointShadows": true, "batchCell": [4, 4, 4]}
+//              "pointShadows": true, "batchCell": [4, 4, 4],
+//              "rooms": [{"name": "Hall", "min": [x, y, z], "max": [x, y, z]}, ...],
+//              "openings": [{"between": ["Hall", "outside"], "min": [...], "max": [...]}, ...]}
 // The sky is a material (a flat colour, a gradient or a wrapped texture); a
 // bare [r, g, b] is a flat sky. Keys left out keep the defaults below.
 #include <string>
@@ -12,6 +14,7 @@
 #include "platform/core/MathUtil.h"
 #include "platform/reflect/FieldTraits.h"
 #include "platform/render/Material.h"
+#include "platform/render/RoomGraph.h"
 
 namespace zirna {
 
@@ -46,6 +49,10 @@ struct RenderSettings {
   // sets it to its rooms and storeys, so a room's walls, floor and ceiling
   // fall in one cell.
   Vec3 batchCell{4.0f};
+  // The level's rooms and the openings between them (see RoomGraph): what
+  // lies in rooms the camera cannot see into is not drawn. None: all is.
+  std::vector<RoomVolume> rooms;
+  std::vector<RoomOpening> openings;
 
   // Reads the "render" block over the defaults. On a bad value, false with
   // `err` naming the key ("fog/density: expected a number >= 0"); the keys

@@ -60,6 +60,8 @@ void RenderSystem::sceneLoaded(const OJson& settings) {
   // of a bad block here, and the defaults hold.
   if (std::string err; !readScene(settings, scene_, world_, err)) world_.logError("scene settings: " + err);
   now_ = scene_;
+  rooms_.set(scene_.rooms, scene_.openings);
+  staticChanged();  // the merge follows the rooms and the grid
   sceneChanged_ = true;
 }
 

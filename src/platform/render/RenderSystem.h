@@ -18,6 +18,7 @@
 #include "platform/core/System.h"
 #include "platform/model/ModelCache.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/RoomGraph.h"
 #include "platform/render/StaticBatcher.h"
 #include "platform/render/TextureCache.h"
 
@@ -36,6 +37,10 @@ struct RenderStats {
   int drawCalls = 0;   // meshes and model parts drawn, shadow passes included
   int shadowDrawCalls = 0;  // of those, into shadow maps
   int culled = 0;      // meshes outside the view
+  int roomCulled = 0;  // meshes left out of the view for lying in rooms not seen
+  int roomCulledCasts = 0;  // draws left out of shadow maps for lying in rooms the light does not reach
+  int roomsSeen = 0;   // rooms the camera sees into (0: the level has none, or the camera is in none)
+  int shadowsSkipped = 0;  // shadowed lights whose reach lies in rooms not seen: no map this frame
   int triangles = 0;   // drawn, shadow passes included
   int shadowMaps = 0;  // lights that cast shadows this frame
   int pointShadowMaps = 0;  // of those, point lights (a cube map of six views each)
@@ -77,6 +82,13 @@ class RenderSystem : public System {
   // Shadows from point lights (see RenderSettings::pointShadows), for a graphics option.
   bool pointShadows() const { return now_.pointShadows; }
   void setPointShadows(bool on);
+
+  // The level's rooms and openings (from the scene's settings), and whether
+  // what lies in rooms not seen is left out (on; off draws everything, to
+  // compare pictures and costs).
+  const RoomGraph& rooms() const { return rooms_; }
+  bool roomCulling() const { return roomCulling_; }
+  void setRoomCulling(bool on) { roomCulling_ = on; }
 
   TextureCache& textures() { return textures_; }
   ModelCache& models() { return models_; }
@@ -163,6 +175,8 @@ class RenderSystem : public System {
   std::unique_ptr<GlRenderer> gl_;
   RenderStats stats_;
   StaticBatcher statics_;
+  RoomGraph rooms_;
+  bool roomCulling_ = true;
   uint64_t staticVersion_ = 0;
   bool sceneChanged_ = false;
   bool glErrorReported_ = false;

@@ -21,6 +21,7 @@ struct Piece {
   const Mesh* mesh;
   const Material* material;
   Mat4 model;
+  RoomGraph::Mask rooms = RoomGraph::kAll;
 };
 
 // Appends `p` to `out` in world space; `look` false keeps only what depth needs.
@@ -60,6 +61,20 @@ float worldRadius(const Mesh& m, const Mat4& model) {
   return glm::length(b.size()) * 0.5f * scale;
 }
 
+// The rooms a piece's box in world space lies in.
+RoomGraph::Mask roomsOf(const RoomGraph& rooms, const Mesh& m, const Mat4& model) {
+  if (rooms.empty()) return RoomGraph::kAll;
+  const Bounds b = m.bounds();
+  Vec3 lo(1e30f), hi(-1e30f);
+  for (int k = 0; k < 8; ++k) {
+    const Vec3 p((k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y, (k & 4) ? b.max.z : b.min.z);
+    const Vec3 w(model * Vec4(p, 1.0f));
+    lo = glm::min(lo, w);
+    hi = glm::max(hi, w);
+  }
+  return rooms.roomsOf(lo, hi);
+}
+
 using Cell = std::tuple<int, int, int>;
 
 Cell cellOf(const Mesh& m, const Mat4& model, const Vec3& size) {
@@ -91,7 +106,7 @@ bool StaticBatcher::update(const RenderSystem& rs) {
     if (!f) continue;
     std::shared_ptr<const Mesh> mesh = f->sharedMesh();
     if (mesh && merges(r->material, mesh->skinned()))
-      pieces.push_back(Piece{mesh, mesh.get(), &r->material, r->transform().localToWorld()});
+      pieces.push_back(Piece{mesh, mesh.get(), &r->material, r->transform().localToWorld(), RoomGraph::kAll});
   }
   for (ModelRenderer* r : rs.modelRenderers()) {
     if (!r->isStatic || !r->model()) continue;
@@ -101,7 +116,7 @@ bool StaticBatcher::update(const RenderSystem& rs) {
     for (size_t i = 0; i < m.parts.size(); ++i) {
       const ModelPart& p = m.parts[i];
       if (!p.mesh || !r->shows(i) || !merges(r->material(i), p.skinned())) continue;
-      pieces.push_back(Piece{p.mesh, p.mesh.get(), &r->material(i), base * r->partMatrix(i)});
+      pieces.push_back(Piece{p.mesh, p.mesh.get(), &r->material(i), base * r->partMatrix(i), RoomGraph::kAll});
     }
   }
 
@@ -113,17 +128,24 @@ bool StaticBatcher::update(const RenderSystem& rs) {
     looks.push_back(&m);
     return static_cast<int>(looks.size() - 1);
   };
-  // (big, cell, look) -> pieces drawn; (big, cell, small) -> pieces cast.
-  std::map<std::tuple<bool, Cell, int>, std::vector<const Piece*>> drawn;
-  std::map<std::tuple<bool, Cell, bool>, std::vector<const Piece*>> cast;
-  for (const Piece& p : pieces) {
+  // (rooms, big, cell, look) -> pieces drawn; (rooms, big, cell, small) -> pieces cast.
+  std::map<std::tuple<RoomGraph::Mask, bool, Cell, int>, std::vector<const Piece*>> drawn;
+  std::map<std::tuple<RoomGraph::Mask, bool, Cell, bool>, std::vector<const Piece*>> cast;
+  for (Piece& p : pieces) {
+    p.rooms = roomsOf(rs.rooms(), *p.mesh, p.model);
     const float radius = worldRadius(*p.mesh, p.model);
     const bool big = radius > loneRadius;
     const Cell cell = cellOf(*p.mesh, p.model, big ? cellSize * kBigCells : cellSize);
-    drawn[{big, cell, lookIndex(*p.material)}].push_back(&p);
-    // Casters need no lights: they are merged over a coarser grid.
-    const Cell castCell = cellOf(*p.mesh, p.model, cellSize * (big ? kBigCells : kCasterCells));
-    if (!p.material->unlit) cast[{big, castCell, 2.0f * radius < kSmallCaster}].push_back(&p);
+    drawn[{p.rooms, big, cell, lookIndex(*p.material)}].push_back(&p);
+    // Casters need no lights: they are merged over a coarser grid, or where
+    // there are rooms, by the first room they lie in (a caster then lies in
+    // the rooms of all its pieces).
+    if (p.material->unlit) continue;
+    const bool small = 2.0f * radius < kSmallCaster;
+    if (p.rooms != RoomGraph::kAll)
+      cast[{p.rooms & (~p.rooms + 1), false, Cell{}, small}].push_back(&p);
+    else
+      cast[{p.rooms, big, cellOf(*p.mesh, p.model, cellSize * (big ? kBigCells : kCasterCells)), small}].push_back(&p);
   }
   for (const auto& [key, list] : drawn) {
     auto mesh = std::make_shared<Mesh>();
@@ -133,12 +155,17 @@ bool StaticBatcher::update(const RenderSystem& rs) {
     b.material.tile = Vec2(1.0f);
     b.mesh = std::move(mesh);
     b.pieces = static_cast<int>(list.size());
+    b.rooms = std::get<0>(key);
     batches_.push_back(std::move(b));
   }
   for (const auto& [key, list] : cast) {
     auto mesh = std::make_shared<Mesh>();
-    for (const Piece* p : list) append(*mesh, *p, false);
-    casters_.push_back(StaticCasters{std::move(mesh), std::get<2>(key), static_cast<int>(list.size())});
+    RoomGraph::Mask rooms = 0;
+    for (const Piece* p : list) {
+      append(*mesh, *p, false);
+      rooms |= p->rooms;
+    }
+    casters_.push_back(StaticCasters{std::move(mesh), std::get<3>(key), static_cast<int>(list.size()), rooms});
   }
   return true;
 }

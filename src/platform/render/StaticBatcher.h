@@ -22,6 +22,11 @@
 // lights of other rooms); translucent and skinned
 // parts are never merged: they are drawn one by one as before.
 //
+// Where the level has rooms (see RoomGraph), no merged mesh mixes pieces of
+// different rooms: each is merged with the pieces that lie in the same rooms
+// (a wall between the hall and the kitchen with the other walls between
+// them), so a room not seen takes its merged meshes with it.
+//
 // The merge is made again, whole, whenever a static renderer is enabled or
 // disabled (the render system counts those changes), never in a steady frame.
 #include <cstdint>
@@ -30,6 +35,7 @@
 
 #include "platform/mesh/Mesh.h"
 #include "platform/render/Material.h"
+#include "platform/render/RoomGraph.h"
 
 namespace zirna {
 
@@ -39,12 +45,14 @@ struct StaticBatch {
   Material material;  // the pieces' common look, tile 1 (their tiles are in the UVs)
   std::shared_ptr<const Mesh> mesh;  // in world space
   int pieces = 0;                    // mesh and model parts merged into it
+  RoomGraph::Mask rooms = RoomGraph::kAll;  // the rooms its pieces lie in
 };
 
 struct StaticCasters {
   std::shared_ptr<const Mesh> mesh;  // positions in world space
   bool small = false;                // small pieces: no point-light shadows
   int pieces = 0;
+  RoomGraph::Mask rooms = RoomGraph::kAll;
 };
 
 class StaticBatcher {
