@@ -2,7 +2,9 @@
 // The small dot in the middle of the view: where the interact ray points
 // (the camera's forward axis meets the screen there). It brightens while
 // the sight scan has found something to use, that is while the interact
-// button is shown, and dims again when the scan finds nothing.
+// button is shown, and dims again when the scan finds nothing. It is the
+// player's aim: while his object is hidden (an ending shows its own
+// camera) the dot is not drawn.
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Ref.h"
@@ -10,6 +12,7 @@
 namespace zirna {
 
 class ClassRegistry;
+class Player;
 class UI;
 class UiImage;
 
@@ -27,6 +30,7 @@ class AimDot : public Component {
 
  private:
   Ref<UI> ui_;
+  Ref<Player> player_;
 };
 
 }  // namespace zirna

@@ -190,7 +190,8 @@ TEST(Hud, TheRedFlashIsDrawnOpaqueAndFadesOverOneAndAHalfSeconds) {
 }
 
 // The dot in the middle of the view: dim over nothing, bright while the
-// scan has found something to use, dim again when the player looks away.
+// scan has found something to use, dim again when the player looks away,
+// gone while the player is hidden.
 TEST(Hud, TheAimingDotBrightensWhileSomethingToUseIsAhead) {
   InteractRig rig;
   rig.frames(1);
@@ -208,6 +209,13 @@ TEST(Hud, TheAimingDotBrightensWhileSomethingToUseIsAhead) {
   EXPECT_GT(dot->foundColor.w, dot->idleColor.w);
   rig.face(24.0f);
   EXPECT_FALSE(dot->found);
+  EXPECT_EQ(image->color, dot->idleColor);
+  // An ending hides the player and shows its own camera: no aim to mark.
+  rig.player->setActive(false);
+  rig.frames(1);
+  EXPECT_EQ(image->color.w, 0.0f);
+  rig.player->setActive(true);
+  rig.frames(1);
   EXPECT_EQ(image->color, dot->idleColor);
 }
 
