@@ -60,7 +60,7 @@ void SoundCaptions::apply(bool captions, int size, float opacity) {
   std::vector<AudioSource*> sources;
   world().findAll(sources);
   for (AudioSource* s : sources) {
-    if (!s->loop || !s->isPlaying()) continue;
+    if (!s->loop || !s->spatial || !s->isPlaying()) continue;  // as when they start
     if (const SoundCaptionText* c = SoundCaptionText::find(s->caption, s->clip.name())) remember(*s, *c);
   }
 }

@@ -204,6 +204,11 @@ TEST(SoundCaptions, MusicHeardEverywhereIsToldWhenItStartsNotWhileItPlays) {
   rig.seconds(3.0 + 0.6 + 0.1);
   ASSERT_TRUE(music->isPlaying());
   EXPECT_EQ(rig.line->text(), "") << "held three seconds, then faded out, the music going on";
+  // Captions turned on while it plays: it is not starting now.
+  rig.captions->apply(false, 1, 0.88f);
+  rig.captions->apply(true, 1, 0.88f);
+  rig.frames(1);
+  EXPECT_EQ(rig.line->text(), "");
 }
 
 TEST(SoundCaptions, OffUnlessChosenAndABadStoredValueReadsAsOff) {
