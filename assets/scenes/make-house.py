@@ -500,7 +500,9 @@ def add_story():
     objects.append({"name": "LoseSet", "active": False, "position": [3, 0.1, 22], "components": [
         {"type": "Animator", "fields": {"controller": "loseSet"}}],
         "children": [{"name": "View", "position": [0, 1.55, -1.7], "rotation": [4, 0, 0],
-                      "components": [{"type": "Camera", "fields": {"depth": 4, "nearClip": 0.05}}]},
+                      # The endings are heard from their view too (the player's ears go with him).
+                      "components": [{"type": "Camera", "fields": {"depth": 4, "nearClip": 0.05}},
+                                     {"type": "AudioListener"}]},
                      lamp("Glow", [0, 2.3, 1.6], 0.9, 3.5, (1.0, 0.35, 0.25), shadows=True)]})
 
     # The basement: the jail cell with the prisoner (its key is in the safe upstairs).

@@ -95,4 +95,28 @@ TEST(CaptionOptionsRun, HerStepsAreToldAheadThenBehindAndTheStrikeIsGentle) {
   }
 }
 
+// Out of the back door with sound captions on: the ending shows the shed
+// through its own camera with the player hidden, and is heard from there,
+// so her breath as she comes out after him is still told with its side.
+TEST(CaptionOptionsRun, TheBackDoorEndingIsHeardFromItsView) {
+  const fs::path dir = tmp("caption-lose");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  store(dir, {{"soundCaptions", 1}});
+  const Result r = run("--scene 1 --script '" ZIRNA_TEST_DIR "/e2e/house-lose.jsonl' --trace trace.jsonl", dir,
+                       ZIRNA_ASSET_DIR);
+  ASSERT_EQ(r.status, 0) << r.out;
+  double lost = -1;
+  int toldAfter = 0;
+  for (const Json& e : lines(dir / "trace.jsonl")) {
+    if (e["ev"] == "audio" && e["clip"] == "door_open2.ogg") lost = e["gt"].get<double>();
+    if (lost < 0 || e["ev"] != "sound_caption" || e["source"] != "Zirna/Breath") continue;
+    ++toldAfter;
+    EXPECT_NE(e["direction"], "none") << e.dump();
+    EXPECT_LE(e["distance"].get<double>(), 14.0);
+  }
+  ASSERT_GT(lost, 20.0) << "the ending began";
+  EXPECT_GT(toldAfter, 0) << "her breath was told during the ending";
+}
+
 }  // namespace
