@@ -228,11 +228,19 @@ def options():
     return {"format": "zirna-template/1", "object": root}
 
 
-def entry_button(name, english, pos, size, target, font=44):
-    """An OPTIONS plate button like the pause screen's own."""
+def entry_button(name, english, pos, size, target, font=40):
+    """An OPTIONS plate button like the pause screen's own: its icon at the
+    left, the label beside it."""
+    icon = {"name": "Icon", "components": [rect((0, 0.5), (76, 0), (84, 84), pivot=(0.5, 0.5)),
+                                           {"type": "Image", "fields": {"sprite": "ui/options.png",
+                                                                        "preserveAspect": True,
+                                                                        "raycastTarget": False}}]}
+    words = {"name": "Label", "components": [
+        {"type": "UiRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [44, 0],
+                                      "sizeDelta": [0, 0]}}] + text(english, font, align="MiddleCenter")}
     return {"name": name, "components": [rect(pos=pos, size=size), image([1, 1, 1, 1], PLATE),
                                          {"type": "Button", "fields": {"onClick": [call(target, "OptionsScreen", "Open")]}}],
-            "children": [label("Label", english, font, stretch(24), align="MiddleCenter")]}
+            "children": [icon, words]}
 
 
 def patch_game_screen():

@@ -134,6 +134,15 @@ ICONS = {
     "menu": line((22, 28), (78, 28)) + line((22, 50), (78, 50)) + line((22, 72), (78, 72)),
 }
 
+# Icons drawn after the set above, each with its own noise seed, so adding one
+# leaves the others' wear as it was.
+LATER_ICONS = {
+    # the options: three sliders, each with its knob at another place
+    "options": line((18, 28), (82, 28)) + line((18, 50), (82, 50)) + line((18, 72), (82, 72))
+    + disc(36, 28, 9) + disc(64, 50, 9) + disc(44, 72, 9),
+}
+LATER_SEEDS = {"options": 401}
+
 # Sizes (pixels) of each picture: the canvas units it covers times 1.12.
 ICON_SIZE = 192
 
@@ -216,6 +225,8 @@ def render_all():
     with tempfile.TemporaryDirectory() as tmp:
         for i, (name, shapes) in enumerate(sorted(ICONS.items())):
             render(tmp, name, icon(shapes, 11 + 13 * i), ICON_SIZE, ICON_SIZE)
+        for name, shapes in LATER_ICONS.items():
+            render(tmp, name, icon(shapes, LATER_SEEDS[name]), ICON_SIZE, ICON_SIZE)
         render(tmp, "plate", plate(100, 100, 24, 5), 224, 224)          # 190-unit buttons
         render(tmp, "plate-wide", plate(350, 100, 20, 17), 480, 136)   # 420 x 120 and narrower
         render(tmp, "stick-ring", stick_ring(), 384, 384)             # the 340-unit pad
