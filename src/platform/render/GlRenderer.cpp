@@ -419,6 +419,14 @@ void GlRenderer::planShadows(const RenderSystem& rs, const Vec3& eye, RenderStat
   auto reach = [&](const FrameLight& fl) {
     return rooms && fl.type != 2 ? rs.rooms().reach(fl.position, fl.range) : RoomGraph::kAll;
   };
+  // Its casters: what lies in the rooms it reaches that are seen or hold it.
+  // (Rooms are boxes: a ray from its room into a room seen crosses no third
+  // room, so a caster in a room neither seen nor its own shadows nothing seen.)
+  auto casters = [&](const FrameLight& fl, RoomGraph::Mask lit) {
+    if (lit == RoomGraph::kAll) return lit;
+    const RoomGraph::Mask home = rs.rooms().roomsAt(fl.position);
+    return lit & (visible_ | (home ? home : RoomGraph::bit(RoomGraph::kOutside)));
+  };
   // Its shadows would keep its light off everything seen (the walls between
   // lie in its rooms and cast), so it lights nothing instead.
   auto walledOff = [&](int i, RenderStats& st) {
@@ -440,7 +448,7 @@ void GlRenderer::planShadows(const RenderSystem& rs, const Vec3& eye, RenderStat
     }
     CubeShadow& c = cubes_[static_cast<size_t>(cubeCount_)];
     c.light = i;
-    c.reach = lit;
+    c.reach = casters(fl, lit);
     const Mat4 proj = glm::perspectiveRH_NO(glm::radians(90.0f), 1.0f, glsl::kPointShadowNear, fl.range);
     for (int f = 0; f < 6; ++f) c.viewProj[static_cast<size_t>(f)] = proj * glm::lookAtRH(fl.position, fl.position + kFaceDir[f], kFaceUp[f]);
     lightSpot_[static_cast<size_t>(i)].z = static_cast<float>(glsl::kMaxShadows + cubeCount_);
@@ -460,7 +468,7 @@ void GlRenderer::planShadows(const RenderSystem& rs, const Vec3& eye, RenderStat
     const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     Shadow& s = shadows_[static_cast<size_t>(shadowCount_)];
     s.light = i;
-    s.reach = lit;
+    s.reach = casters(fl, lit);
     if (fl.type == 2) {
       // Round the camera, `range` each way, snapped to whole texels so that edges hold still.
       const float r = fl.range;
