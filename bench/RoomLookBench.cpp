@@ -13,8 +13,10 @@
 // seen and was left out (`rooms_seen` the rooms seen into, `shadows_skipped`
 // the lamps whose light reaches none of them), `all_draws` the draw calls
 // with nothing left out for rooms, and `walk_us` what finding the rooms
-// seen costs. With ZIRNA_ROOM_SHOTS set to a folder, each shot's picture is
-// written there with and without what the rooms leave out. Needs an OpenGL 3.3 context: run under
+// seen costs; `allocs/frame` what a drawn frame allocates (nothing). With
+// ZIRNA_ROOM_SHOTS set to a folder, each shot's picture is written there
+// with and without what the rooms leave out. Needs an OpenGL 3.3 context:
+// run under
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench/zirna_bench --benchmark_filter=RoomLook
 // and skipped without one.
 #include <SDL.h>
@@ -27,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocCounter.h"
 #include "GameWorld.h"
 #include "platform/core/GameObject.h"
 #include "platform/image/Image.h"
@@ -152,7 +155,9 @@ void BM_RoomLook(benchmark::State& state) {
   r.look(true);
   r.rs->setPointShadows(pointShadows);
   r.draw();
+  const uint64_t allocs0 = bench::allocations();
   for (auto _ : state) r.draw();
+  const double allocs = static_cast<double>(bench::allocations() - allocs0) / static_cast<double>(state.iterations());
   const RenderStats s = r.rs->stats();
   // The same frame with nothing left out for rooms, and what the walk through the rooms costs.
   r.rs->setRoomCulling(false);
@@ -208,6 +213,7 @@ void BM_RoomLook(benchmark::State& state) {
   state.counters["all_shadow_draws"] = all.shadowDrawCalls;
   state.counters["all_triangles"] = all.triangles;
   state.counters["walk_us"] = walkUs;
+  state.counters["allocs/frame"] = allocs;
   state.SetLabel(std::string(shot.label) + (pointShadows ? ", point shadows" : ", no point shadows"));
 }
 BENCHMARK(BM_RoomLook)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(60);
