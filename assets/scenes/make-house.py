@@ -113,10 +113,17 @@ VIEW_ROOMS = [
 HOLES = [
     (("Kitchen", "Cellar"), (6.9, GROUND - 0.1, 0), (11.6, GROUND + 0.1, 2)),     # the cellar steps
     (("Stairwell", "Cellar"), (6, GROUND - 0.1, 10), (8, GROUND + 0.1, 12)),    # the shaft under the broken step
-    (("Hall", "Nursery"), (1, UPPER - 0.1, 1), (3, UPPER + 0.1, 5)),            # the breakable floor
+    (("Hall", "Nursery"), (1, UPPER - 0.1, 1), (3, UPPER + 0.1, 5), "NurseryFloor"),  # the breakable floor
     (("Stairwell", "BellHall"), (6, UPPER, 6.4), (10, ROOF, 6.6)),              # the top of the stairs
     (("Shed", "outside"), (2.45, GROUND + 0.1, 21.9), (3.55, GROUND + 0.1 + DOOR_H, 22.1)),
 ]
+
+
+# Doorways some scene object shuts while it stays where it is (RoomCover).
+DOOR_NAMES = {("KitchenStairs", 11): "PantryDoor"}
+# Objects that shut an opening until they move: the nursery's floor boards
+# (until they fall), the pantry's door (until it swings open).
+COVERS = {"NurseryFloor": ["piece"] + ["piece%d" % i for i in range(1, 8)], "PantryDoor": ["krothDoor"]}
 
 
 def view_rooms_at(p):
@@ -142,15 +149,22 @@ def view_openings():
             for ra in view_rooms_at(sides[0]):
                 for rb in view_rooms_at(sides[1]):
                     if ra != rb:
-                        out.append(((ra, rb), lo, hi))
+                        out.append(((ra, rb), lo, hi, DOOR_NAMES.get((name, c))))
     return out + HOLES
 
 
 def render_rooms():
     r3 = lambda v: [round(x, 3) for x in v]
     return {"rooms": [{"name": n, "min": r3(lo), "max": r3(hi)} for n, lo, hi in VIEW_ROOMS],
-            "openings": [{"between": list(between), "min": r3(lo), "max": r3(hi)}
-                         for between, lo, hi in view_openings()]}
+            "openings": [dict({"between": list(o[0]), "min": r3(o[1]), "max": r3(o[2])},
+                              **({"name": o[3]} if len(o) > 3 and o[3] else {})) for o in view_openings()]}
+
+
+def add_covers():
+    by_name = {o.get("name"): o for o in objects}
+    for opening, names in COVERS.items():
+        for n in names:
+            by_name[n]["components"].append({"type": "RoomCover", "fields": {"opening": opening}})
 
 
 objects = []
@@ -719,6 +733,7 @@ def main():
     add_stairs()
     add_story()
     add_sandbox()
+    add_covers()
     fix_bodies()
     scene = {"format": "zirna-scene/1", "name": "1", "settings": {
         "navigation": {"agentRadius": 0.35, "agentHeight": 1.8, "agentClimb": 0.35, "agentSlope": 45},

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/RenderSettings.h"
+#include "platform/render/RoomCover.h"
 #include "platform/render/RoomGraph.h"
+#include "support/ProcessTemp.h"
+
+#include <filesystem>
+#include <fstream>
 #include "render/RenderTestSupport.h"
 
 using namespace zirna;
@@ -22,7 +27,7 @@ const char* kRooms = R"({
             {"name": "B", "min": [4, 0, 0], "max": [8, 3, 4]},
             {"name": "C", "min": [8, 0, 0], "max": [12, 3, 4]},
             {"name": "D", "min": [0, 0, 4], "max": [4, 3, 8]}],
-  "openings": [{"between": ["A", "B"], "min": [3.9, 0, 1.5], "max": [4.1, 2.2, 2.5]},
+  "openings": [{"between": ["A", "B"], "min": [3.9, 0, 1.5], "max": [4.1, 2.2, 2.5], "name": "AB"},
                {"between": ["B", "C"], "min": [7.9, 0, 3.0], "max": [8.1, 2.2, 3.8]},
                {"between": ["A", "outside"], "min": [-0.1, 1, 1.5], "max": [0.1, 2, 2.5]},
                {"between": ["D", "outside"], "min": [1, 1, 7.9], "max": [2, 2, 8.1]}]})";
@@ -148,6 +153,10 @@ TEST(RoomGraph, BadRoomDataIsRefusedWithTheFieldNamed) {
       {R"({"rooms": [{"name": "A", "min": [0, 0, 0], "max": [1, 1, 1]}],
            "openings": [{"between": ["A", "outside"], "min": [0, 0, 0]}]})",
        "openings/0/max: expected [x, y, z], none below min"},
+      {R"({"rooms": [{"name": "A", "min": [0, 0, 0], "max": [1, 1, 1]}],
+           "openings": [{"between": ["A", "outside"], "min": [0, 0, 0], "max": [1, 1, 1], "name": "W"},
+                        {"between": ["A", "outside"], "min": [0, 0, 0], "max": [1, 1, 1], "name": "W"}]})",
+       "openings/1/name: expected a name no other opening has"},
   };
   for (const Case& k : cases) {
     RenderSettings s;
@@ -159,4 +168,59 @@ TEST(RoomGraph, BadRoomDataIsRefusedWithTheFieldNamed) {
   std::string err;
   EXPECT_FALSE(w.render->checkSettings(Json::parse(R"({"render": {"openings": [{"between": ["A", "B"]}]}})"), err));
   EXPECT_EQ(err, "/settings/render/openings/0/between: \"A\": no such room (expected a room's name or \"outside\")");
+}
+
+TEST(RoomGraph, ACoverShutsItsOpeningUntilItMoves) {
+  Fixture f;
+  const Vec3 eye(1, 1.5f, 1.6f);
+  const Mat4 vp = view(eye, {8, 1.5f, 3.4f});  // through A-B and on through B-C
+  const int ab = f.graph.findOpening("AB");
+  ASSERT_GE(ab, 0);
+  struct Case {
+    const char* what;
+    std::vector<bool> covers;  // each cover of A-B: in place?
+    Mask seen;
+  };
+  const Case cases[] = {
+      {"no cover", {}, f.a | f.b | f.c},
+      {"one cover in place", {true}, f.a},
+      {"all in place", {true, true}, f.a},
+      {"one of them moved", {true, false, true}, f.a | f.b | f.c},
+  };
+  for (const Case& k : cases) {
+    f.graph.openAll();
+    for (bool in : k.covers) f.graph.cover(ab, in);
+    EXPECT_EQ(f.graph.visible(vp, eye), k.seen) << k.what;
+    // A lamp in A does not reach B through it either.
+    EXPECT_EQ((f.graph.reach({2, 2.5f, 2}, 3.0f) & f.b) != 0, k.seen != f.a) << k.what;
+  }
+}
+
+// In a scene: the boards over a hole shut it while they lie in place; one
+// lifted opens it; a cover naming no opening is told once.
+TEST(RoomCover, TheBoardsShutTheHoleUntilOneIsMoved) {
+  const std::string dir = processTemp("room-cover").string();
+  std::filesystem::create_directories(dir + "/scenes");
+  std::ofstream(dir + "/scenes/S.json") << R"({"settings": {"render": {
+      "rooms": [{"name": "Down", "min": [0, 0, 0], "max": [4, 3, 4]}, {"name": "Up", "min": [0, 3, 0], "max": [4, 6, 4]}],
+      "openings": [{"between": ["Down", "Up"], "min": [1, 2.9, 1], "max": [3, 3.1, 3], "name": "Hole"}]}},
+    "objects": [{"name": "Board1", "position": [1.5, 3, 2], "components": [{"type": "RoomCover", "fields": {"opening": "Hole"}}]},
+                {"name": "Board2", "position": [2.5, 3, 2], "components": [{"type": "RoomCover", "fields": {"opening": "Hole"}}]},
+                {"name": "Stray", "components": [{"type": "RoomCover", "fields": {"opening": "Hol"}}]}]})";
+  RenderWorld w(dir);
+  std::string err;
+  ASSERT_TRUE(w->loadSceneNow("S", err)) << err;
+  const int hole = w.render->rooms().findOpening("Hole");
+  w.render->drawFrame();
+  EXPECT_TRUE(w.render->rooms().shut(hole));
+  w.render->drawFrame();
+  ASSERT_EQ(w.errors.size(), 1u);
+  EXPECT_EQ(w.errors[0], "RoomCover on Stray: opening: \"Hol\": no opening of that name in the scene's render settings");
+  w->findObject("Board2")->transform().setPosition({2.5f, 2.5f, 2});  // falling
+  w.render->drawFrame();
+  EXPECT_FALSE(w.render->rooms().shut(hole));
+  // Switched off, it no longer counts: the one left in place shuts the hole again.
+  w->findObject("Board2")->getComponent<RoomCover>()->setEnabled(false);
+  w.render->drawFrame();
+  EXPECT_TRUE(w.render->rooms().shut(hole));
 }

@@ -6,6 +6,7 @@
 #include "platform/render/LightFlicker.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RoomCover.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
 namespace zirna {
@@ -18,6 +19,7 @@ void registerRenderClasses(ClassRegistry& r) {
   LightFlicker::registerClass(r);
   ModelRenderer::registerClass(r);
   LineRenderer::registerClass(r);
+  RoomCover::registerClass(r);
 }
 
 }  // namespace zirna

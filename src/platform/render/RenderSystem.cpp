@@ -8,6 +8,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RoomCover.h"
 #include "platform/model/ModelRenderer.h"
 #include "platform/scene/AssetLibrary.h"
 
@@ -164,6 +165,22 @@ const StaticBatcher& RenderSystem::staticBatches() {
 void RenderSystem::addLight(Light& l) { addOnce(lights_, l); }
 void RenderSystem::removeLight(Light& l) { removeFrom(lights_, l); }
 void RenderSystem::addLine(LineRenderer& l) { addOnce(lines_, l); }
+void RenderSystem::addCover(RoomCover& c) { addOnce(covers_, c); }
+void RenderSystem::removeCover(RoomCover& c) { removeFrom(covers_, c); }
+
+void RenderSystem::updateCovers() {
+  rooms_.openAll();
+  for (RoomCover* c : covers_) {
+    if (c->foundIn != rooms_.generation()) {
+      c->foundIn = rooms_.generation();
+      c->openingIndex = rooms_.findOpening(c->opening);
+      if (c->openingIndex < 0)
+        world_.logError("RoomCover on " + c->gameObject().name() + ": opening: \"" + c->opening +
+                        "\": no opening of that name in the scene's render settings");
+    }
+    rooms_.cover(c->openingIndex, c->inPlace());
+  }
+}
 void RenderSystem::removeLine(LineRenderer& l) { removeFrom(lines_, l); }
 
 void RenderSystem::rescan() {
@@ -172,6 +189,7 @@ void RenderSystem::rescan() {
   modelRenderers_.clear();
   lights_.clear();
   lines_.clear();
+  covers_.clear();
   staticChanged();
   world_.forEachObject([this](GameObject& o) {
     if (!o.activeInHierarchy()) return;
@@ -182,6 +200,7 @@ void RenderSystem::rescan() {
       else if (auto* mr = dynamic_cast<ModelRenderer*>(c.get())) addModel(*mr);
       else if (auto* l = dynamic_cast<Light*>(c.get())) addLight(*l);
       else if (auto* ln = dynamic_cast<LineRenderer*>(c.get())) addLine(*ln);
+      else if (auto* rc = dynamic_cast<RoomCover*>(c.get())) addCover(*rc);
     }
   });
 }
@@ -214,6 +233,7 @@ void RenderSystem::dropUnusedIfSceneChanged() {
 }
 
 void RenderSystem::drawFrame() {
+  updateCovers();
   if (!gl_) return;
   dropUnusedIfSceneChanged();
   statics_.update(*this);
@@ -231,6 +251,7 @@ bool RenderSystem::readPixels(Image& out, std::string& err) {
   }
   dropUnusedIfSceneChanged();
   statics_.update(*this);
+  updateCovers();
   return gl_->capture(*this, width_, height_, stats_, out, err);
 }
 

@@ -30,6 +30,7 @@ class MeshRenderer;
 class ModelRenderer;
 class Light;
 class LineRenderer;
+class RoomCover;
 class GlRenderer;
 struct UiDrawList;
 
@@ -117,6 +118,8 @@ class RenderSystem : public System {
   void removeLight(Light& l);
   void addLine(LineRenderer& l);
   void removeLine(LineRenderer& l);
+  void addCover(RoomCover& c);
+  void removeCover(RoomCover& c);
   // Collects the enabled components already in the world (for a system added after the scene loaded).
   void rescan();
   // The static surfaces merged (made again first if they changed).
@@ -146,7 +149,8 @@ class RenderSystem : public System {
   // Frees them; the context must still be current.
   void detachGl();
   bool hasGl() const { return gl_ != nullptr; }
-  // Draws the frame at the screen size into the window's back buffer. Nothing without GL.
+  // Draws the frame at the screen size into the window's back buffer. Nothing
+  // without GL (but the openings' covers are looked at all the same).
   void drawFrame();
   // A picture of the scene as it is now (what the last frame showed, with
   // whatever changed since), drawn off-screen at the screen size; alpha opaque.
@@ -157,6 +161,8 @@ class RenderSystem : public System {
 
  private:
   void trace(const char* op, nlohmann::ordered_json value);
+  // Which openings the covers shut this frame (one error line for a cover naming none).
+  void updateCovers();
   void dropUnusedIfSceneChanged();
 
   World& world_;
@@ -169,6 +175,7 @@ class RenderSystem : public System {
   std::vector<ModelRenderer*> modelRenderers_;
   std::vector<Light*> lights_;
   std::vector<LineRenderer*> lines_;
+  std::vector<RoomCover*> covers_;
   OverlaySource overlay_;
   int width_ = 1280;
   int height_ = 720;

@@ -94,6 +94,15 @@ bool RoomGraph::parse(const Json* rooms, const Json* openings, std::vector<RoomV
         return false;
       }
       if (!corners(o, where, op.min, op.max, err)) return false;
+      if (o.contains("name")) {
+        const Json& n = o["name"];
+        op.name = n.is_string() ? n.get<std::string>() : "";
+        if (op.name.empty() || std::any_of(outOpenings.begin(), outOpenings.end(),
+                                           [&](const RoomOpening& x) { return x.name == op.name; })) {
+          err = where + "/name: expected a name no other opening has";
+          return false;
+        }
+      }
       outOpenings.push_back(op);
     }
   }
@@ -111,6 +120,8 @@ void RoomGraph::set(const std::vector<RoomVolume>& rooms, const std::vector<Room
     list(openings_[i].a).push_back(static_cast<int>(i));
     list(openings_[i].b).push_back(static_cast<int>(i));
   }
+  cover_.assign(openings_.size(), 0);
+  ++generation_;
   stack_.clear();
   stack_.reserve(kMaxSteps + 2 * openings_.size() + rooms_.size() + 1);
 }
@@ -120,6 +131,19 @@ int RoomGraph::find(const std::string& name) const {
   for (size_t i = 0; i < rooms_.size(); ++i)
     if (rooms_[i].name == name) return static_cast<int>(i);
   return -1;
+}
+
+int RoomGraph::findOpening(const std::string& name) const {
+  for (size_t i = 0; i < openings_.size(); ++i)
+    if (!name.empty() && openings_[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+void RoomGraph::cover(int opening, bool inPlace) {
+  if (opening < 0 || static_cast<size_t>(opening) >= cover_.size()) return;
+  uint8_t& c = cover_[static_cast<size_t>(opening)];
+  if (!inPlace) c = kUncovered;
+  else if (c == 0) c = kCovered;
 }
 
 RoomGraph::Mask RoomGraph::roomsAt(const Vec3& p) const {
@@ -193,7 +217,7 @@ RoomGraph::Mask RoomGraph::visible(const Mat4& viewProj, const Vec3& eye) const 
     for (int oi : list) {
       const RoomOpening& o = openings_[static_cast<size_t>(oi)];
       const int next = o.a == s.room ? o.b : o.a;
-      if (s.path & bit(next)) continue;
+      if ((s.path & bit(next)) || shut(oi)) continue;
       if (++steps_ > kMaxSteps) return kAll;
       Rect r;
       if (!seenThrough(o, viewProj, eye, s.rect, r)) continue;
@@ -212,7 +236,7 @@ RoomGraph::Mask RoomGraph::reach(const Vec3& p, float range) const {
     const int room = std::countr_zero(m);
     for (int oi : byRoom_[room == kOutside ? rooms_.size() : static_cast<size_t>(room)]) {
       const RoomOpening& o = openings_[static_cast<size_t>(oi)];
-      if (distanceTo(p, o.min, o.max) < range) seen |= bit(o.a == room ? o.b : o.a);
+      if (!shut(oi) && distanceTo(p, o.min, o.max) < range) seen |= bit(o.a == room ? o.b : o.a);
     }
   }
   return seen;

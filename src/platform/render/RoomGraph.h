@@ -6,6 +6,8 @@
 // settings:
 //   "rooms": [{"name": "Hall", "min": [0, 0, 0], "max": [6, 3, 6]}, ...],
 //   "openings": [{"between": ["Hall", "Kitchen"], "min": [5.9, 0.1, 2.4], "max": [6.1, 2.3, 3.6]}, ...]
+// An opening may have a "name", by which RoomCover components shut it
+// while they stay in place (see RoomCover).
 // Whatever lies in no room (the yard, the street) is in the room "outside",
 // which openings name like any other (a window, the front door).
 //
@@ -19,6 +21,7 @@
 // "outside"). The walk allocates nothing: its stack is made when the rooms
 // are set, and a walk that would take more steps than it holds gives up and
 // sees every room.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +39,7 @@ struct RoomVolume {
 struct RoomOpening {
   int a = 0, b = 0;  // room indices; RoomGraph::kOutside for outside
   Vec3 min{0.0f}, max{0.0f};
+  std::string name;  // optional: what RoomCover components call it
 };
 
 class RoomGraph {
@@ -63,6 +67,15 @@ class RoomGraph {
   const std::vector<RoomVolume>& rooms() const { return rooms_; }
   // The room index by name (kOutside for "outside"), -1 if there is none.
   int find(const std::string& name) const;
+  // The opening's index by name, -1 if there is none.
+  int findOpening(const std::string& name) const;
+  // Which openings are shut this frame: all open, then each cover told in
+  // turn; an opening is shut while it has covers and all are in place.
+  void openAll() { std::fill(cover_.begin(), cover_.end(), uint8_t(0)); }
+  void cover(int opening, bool inPlace);
+  bool shut(int opening) const { return cover_[static_cast<size_t>(opening)] == kCovered; }
+  // Changes each time the rooms are set.
+  uint64_t generation() const { return generation_; }
 
   // The rooms holding a point (none: 0).
   Mask roomsAt(const Vec3& p) const;
@@ -96,6 +109,9 @@ class RoomGraph {
 
   std::vector<RoomVolume> rooms_;
   std::vector<RoomOpening> openings_;
+  static constexpr uint8_t kCovered = 1, kUncovered = 2;
+  std::vector<uint8_t> cover_;  // per opening: 0 no cover, kCovered all in place, kUncovered one moved
+  uint64_t generation_ = 0;
   std::vector<std::vector<int>> byRoom_;  // openings of each room; the last list is outside's
   mutable std::vector<Step> stack_;
   mutable int steps_ = 0;
