@@ -471,8 +471,10 @@ def add_story():
                       "children": [
                           {"name": "Walk1", "children": [figure("Shot1", [0, 0, 0])]},
                           {"name": "Walk2", "children": [figure("Shot2", [0, 0, 0])]},
+                          # The player is switched off until nightfall: the
+                          # cut-scene is heard from its own view.
                           {"name": "View", "components": [{"type": "Camera", "fields": {
-                              "depth": 5, "nearClip": 0.05, "farClip": 200}}]}]}]})
+                              "depth": 5, "nearClip": 0.05, "farClip": 200}}, {"type": "AudioListener"}]}]}]})
     # The back door she leaves by: a door the player can open again.
     objects.append({"template": "HingedDoor", "name": "BackDoor", "position": [3, 0.1, 12], "rotation": [0, 180, 0]})
     objects.append({"template": "HingedDoor", "name": "SideDoor", "position": [12, 0.1, 4], "rotation": [0, 90, 0]})

@@ -5,6 +5,7 @@
 // rises gently and the scream is held down.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "platform/prefs/PrefsStore.h"
@@ -117,6 +118,37 @@ TEST(CaptionOptionsRun, TheBackDoorEndingIsHeardFromItsView) {
   }
   ASSERT_GT(lost, 20.0) << "the ending began";
   EXPECT_GT(toldAfter, 0) << "her breath was told during the ending";
+}
+
+// The opening cut-scene, with the player switched off until nightfall, is
+// heard from its own view: her breath upstairs is told at its distance from
+// the view in the living room, not from where the player waits in the hall.
+TEST(CaptionOptionsRun, TheOpeningIsHeardFromTheCutSceneView) {
+  const fs::path dir = tmp("caption-opening");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  store(dir, {{"soundCaptions", 1}});
+  std::ofstream(dir / "opening.jsonl") << R"({"do": "dump", "file": "start.json"})" << "\n"
+                                       << R"({"do": "quit", "at": 0.5})" << "\n";
+  const Result r = run("--scene 1 --script opening.jsonl --trace trace.jsonl", dir, ZIRNA_ASSET_DIR);
+  ASSERT_EQ(r.status, 0) << r.out;
+  double told = -1;
+  for (const Json& e : lines(dir / "trace.jsonl"))
+    if (e["ev"] == "sound_caption" && e["source"] == "Zirna/Breath" && told < 0) told = e["distance"].get<double>();
+  ASSERT_GT(told, 0) << "her breath was told";
+  const Json d = readJson(dir / "start.json");
+  auto apart = [&](const char* a, const char* b) {
+    const Json *p = objectAt(d, a), *q = objectAt(d, b);
+    EXPECT_TRUE(p && q) << a << ", " << b;
+    double sum = 0;
+    for (int i = 0; p && q && i < 3; ++i) {
+      const double k = (*p)["position"][i].get<double>() - (*q)["position"][i].get<double>();
+      sum += k * k;
+    }
+    return std::sqrt(sum);
+  };
+  EXPECT_NEAR(told, apart("Zirna/Breath", "Skit/Cut/View"), 0.3);
+  EXPECT_GT(std::abs(told - apart("Zirna/Breath", "Player/Camera")), 1.0) << "not from the player";
 }
 
 }  // namespace
