@@ -519,7 +519,10 @@ def add_story():
                       # The endings are heard from their view too (the player's ears go with him).
                       "components": [{"type": "Camera", "fields": {"depth": 4, "nearClip": 0.05}},
                                      {"type": "AudioListener"}]},
-                     lamp("Glow", [0, 2.3, 1.6], 0.9, 3.5, (1.0, 0.35, 0.25), shadows=True)]})
+                     # The glow rides with the set as "Lose2" creeps it 1.5 on:
+                     # from just behind her to just short of the back wall
+                     # (inside the wall its shadows would put the shed out).
+                     lamp("Glow", [0, 2.3, 1.2], 0.9, 3.5, (1.0, 0.35, 0.25), shadows=True)]})
 
     # The basement: the jail cell with the prisoner (its key is in the safe upstairs).
     objects.append(figure("tavik", [1.5, -2.4, 10.6], model="Tavik", rot=[0, 180, 0]))
