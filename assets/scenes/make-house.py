@@ -155,9 +155,30 @@ def view_openings():
 
 def render_rooms():
     r3 = lambda v: [round(x, 3) for x in v]
+    openings = cover_doors(view_openings())
     return {"rooms": [{"name": n, "min": r3(lo), "max": r3(hi)} for n, lo, hi in VIEW_ROOMS],
             "openings": [dict({"between": list(o[0]), "min": r3(o[1]), "max": r3(o[2])},
-                              **({"name": o[3]} if len(o) > 3 and o[3] else {})) for o in view_openings()]}
+                              **({"name": o[3]} if len(o) > 3 and o[3] else {})) for o in openings]}
+
+
+def cover_doors(openings):
+    """A hinged door shuts its doorway while its leaf is shut: the doorway
+    takes the door's name and a RoomCover rides on the leaf (put there by
+    the door's `set` list), so a shut door hides the room behind it and an
+    opened one (the upstairs doors stand open) shows it."""
+    out = []
+    doors = [o for o in objects if o.get("template") == "HingedDoor"]
+    for o in openings:
+        lo, hi = o[1], o[2]
+        door = next((d for d in doors if all(lo[i] - 0.02 <= d["position"][i] <= hi[i] + 0.02 for i in (0, 2))
+                     and lo[1] - 0.05 <= d["position"][1] <= hi[1]), None)
+        if door is not None and not (len(o) > 3 and o[3]):
+            name = door["name"] + "Way"
+            door.setdefault("set", []).append({"path": "Hinge/Leaf", "children": [
+                {"name": "Cover", "components": [{"type": "RoomCover", "fields": {"opening": name}}]}]})
+            o = (o[0], lo, hi, name)
+        out.append(o)
+    return out
 
 
 def add_covers():
