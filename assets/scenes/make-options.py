@@ -44,7 +44,7 @@ CARD = ROOT + "/Card"
 T = {
     "OPTIONS": ("OPCIONES", "OPÇÕES", "НАСТРОЙКИ", "설정"),
     "LOOK AND CONTROLS": ("VISTA Y CONTROLES", "VISÃO E CONTROLES", "ОБЗОР И УПРАВЛЕНИЕ", "시점 및 조작"),
-    "SOUND": ("SONIDO", "SOM", "ЗВУК", "사운드"),
+    "SOUND AND PICTURE": ("SONIDO E IMAGEN", "SOM E IMAGEM", "ЗВУК И КАРТИНКА", "사운드 및 화면"),
     "CAPTIONS AND COMFORT": ("SUBTÍTULOS Y COMODIDAD", "LEGENDAS E CONFORTO", "СУБТИТРЫ И КОМФОРТ", "자막 및 편의"),
     "Look speed": ("Velocidad de la vista", "Velocidade da visão", "Скорость обзора", "시점 속도"),
     "Look sensitivity": ("Sensibilidad de la vista", "Sensibilidade da visão", "Чувствительность обзора", "시점 감도"),
@@ -55,6 +55,7 @@ T = {
     "Master volume": ("Volumen general", "Volume geral", "Общая громкость", "전체 음량"),
     "Music": ("Música", "Música", "Музыка", "음악"),
     "Effects": ("Efectos", "Efeitos", "Эффекты", "효과음"),
+    "Lamp shadows": ("Sombras de las lámparas", "Sombras das lâmpadas", "Тени от ламп", "조명 그림자"),
     "Sound captions": ("Subtítulos de sonidos", "Legendas de sons", "Субтитры звуков", "소리 자막"),
     "Caption size": ("Tamaño de los subtítulos", "Tamanho das legendas", "Размер субтитров", "자막 크기"),
     "Small": ("Pequeño", "Pequeno", "Мелкий", "작게"),
@@ -201,10 +202,11 @@ def options():
     look.slider("Sensitivity", "Look sensitivity", "pointerSensitivity", 0.1, 5, style=NUMBER)
     look.toggle("Invert", "Invert vertical look", "invertLook")
     look.toggle("HoldCrouch", "Hold to crouch", "holdCrouch")
-    sound = Column(1, "SOUND")
+    sound = Column(1, "SOUND AND PICTURE")
     sound.slider("Master", "Master volume", "volMaster", 0, 1, sample=True)
     sound.slider("Music", "Music", "volMusic", 0, 1)
     sound.slider("Effects", "Effects", "volEffects", 0, 1, sample=True)
+    sound.toggle("LampShadows", "Lamp shadows", "lampShadows")  # off: a cheaper picture for a phone
     comfort = Column(2, "CAPTIONS AND COMFORT")
     comfort.toggle("SoundCaptions", "Sound captions", "soundCaptions")
     comfort.slider("CaptionSize", "Caption size", "captionSize", 0, 2, whole=True, ticks=["Small", "Medium", "Large"])

@@ -41,6 +41,7 @@ inline constexpr const char* kPrefCaptionOpacity = "captionOpacity";
 inline constexpr const char* kPrefReduceFlashes = "reduceFlashes";
 inline constexpr const char* kPrefScreamCap = "screamCap";
 inline constexpr const char* kPrefHoldCrouch = "holdCrouch";
+inline constexpr const char* kPrefLampShadows = "lampShadows";
 
 // The sound bank's resource and object name.
 inline constexpr const char* kSoundBank = "AUDCLIPS";

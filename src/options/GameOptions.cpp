@@ -12,6 +12,7 @@
 #include "platform/core/MathUtil.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/reflect/ClassRegistry.h"
 
 namespace zirna {
@@ -33,6 +34,7 @@ constexpr GameOptions::Definition kDefinitions[] = {
     {vocab::kPrefReduceFlashes, true, 0.0f, 0.0f, 1.0f},
     {vocab::kPrefScreamCap, false, 1.0f, 0.0f, 1.0f},
     {vocab::kPrefHoldCrouch, true, 0.0f, 0.0f, 1.0f},
+    {vocab::kPrefLampShadows, true, 1.0f, 0.0f, 1.0f},
 };
 static_assert(std::size(kDefinitions) == GameOptions::kCount);
 
@@ -76,6 +78,7 @@ GameOptions::GameOptions(World& world) : GameOptions() {
   world_ = &world;
   reload();
   applySound();
+  applyPicture();
 }
 
 const GameOptions& GameOptions::of(const World& world) {
@@ -153,6 +156,7 @@ void GameOptions::reset() {
 void GameOptions::changed() {
   ++revision_;
   applySound();
+  applyPicture();
 }
 
 void GameOptions::applySound() {
@@ -160,7 +164,20 @@ void GameOptions::applySound() {
   if (AudioSystem* audio = world_->system<AudioSystem>()) audio->setVolumes(volMaster(), volMusic(), volEffects());
 }
 
-void GameOptions::sceneLoaded(const nlohmann::ordered_json& /*settings*/) { reload(); }
+// The lamps' shadows where the scene has them and the player keeps them on.
+// Told only when that changes, so a run with the default traces nothing new.
+void GameOptions::applyPicture() {
+  if (!world_) return;
+  RenderSystem* render = world_->system<RenderSystem>();
+  if (!render) return;
+  const bool want = render->sceneSettings().pointShadows && lampShadows();
+  if (render->pointShadows() != want) render->setPointShadows(want);
+}
+
+void GameOptions::sceneLoaded(const nlohmann::ordered_json& /*settings*/) {
+  reload();
+  applyPicture();  // the scene's look has just been set from its file
+}
 
 void GameOptions::registerClass(ClassRegistry& r) {
   r.addGameSystem([](World& w) { return std::unique_ptr<System>(new GameOptions(w)); });

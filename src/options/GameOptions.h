@@ -12,7 +12,9 @@
 // default. Components read the values when their scene starts
 // (`GameOptions::of(world())`) and hear later changes by comparing
 // `revision()` with the one they last saw: no callbacks, no allocation.
-// Sound volumes need nobody to listen: they go to the audio system directly.
+// Sound volumes need nobody to listen: they go to the audio system directly,
+// and the lamp shadows to the render system (at once, and after each scene's
+// own look is set).
 #include <array>
 #include <cstdint>
 
@@ -39,6 +41,7 @@ class GameOptions : public System {
     ReduceFlashes,       // "reduceFlashes": flashes and cuts become gentle fades
     ScreamCap,           // "screamCap": loudest a scream or jump scare may be
     HoldCrouch,          // "holdCrouch": crouch only while the key is held
+    LampShadows,         // "lampShadows": lamps cast shadows where the level has them (off: a cheaper picture)
     kCount
   };
 
@@ -82,6 +85,7 @@ class GameOptions : public System {
   bool reduceFlashes() const { return flag(ReduceFlashes); }
   float screamCap() const { return value(ScreamCap); }
   bool holdCrouch() const { return flag(HoldCrouch); }
+  bool lampShadows() const { return flag(LampShadows); }
 
   // Sets an option (kept inside its range; switches and levels rounded) and
   // writes it to the store. Nothing happens when the value is already held.
@@ -104,6 +108,7 @@ class GameOptions : public System {
   void readOne(Id id);
   void changed();
   void applySound();
+  void applyPicture();
 
   World* world_ = nullptr;
   std::array<float, kCount> values_{};

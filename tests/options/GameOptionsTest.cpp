@@ -13,6 +13,7 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/render/RenderSystem.h"
 #include "support/TestWorld.h"
 
 using namespace zirna;
@@ -30,15 +31,17 @@ fs::path scratch(const std::string& name) {
 
 // A world with a settings store in `dir` and its options, as a run of the game has them.
 struct OptionsRun {
-  explicit OptionsRun(const fs::path& dir, bool withAudio = false)
+  explicit OptionsRun(const fs::path& dir, bool withAudio = false, bool withRender = false)
       : prefs(dir, [this](const std::string& line) { w.errors.push_back(line); }) {
     w->provide<PrefsStore>(&prefs);
     if (withAudio) audio = static_cast<AudioSystem*>(&w->addSystem(std::make_unique<AudioSystem>(*w, AudioBackendKind::Recording)));
+    if (withRender) render = static_cast<RenderSystem*>(&w->addSystem(std::make_unique<RenderSystem>(*w)));
     options = static_cast<GameOptions*>(&w->addSystem(std::make_unique<GameOptions>(*w)));
   }
   test::TestWorld w;
   PrefsStore prefs;
   AudioSystem* audio = nullptr;
+  RenderSystem* render = nullptr;
   GameOptions* options = nullptr;
 };
 
@@ -211,4 +214,33 @@ TEST(GameOptions, VolumesGoToTheSoundAtOnceAndFromTheStoreAtStart) {
   run.options->reset();
   EXPECT_FLOAT_EQ(run.audio->gain(true), 1.0f);
   EXPECT_FLOAT_EQ(run.audio->gain(false), 1.0f);
+}
+
+// Lamp shadows off takes the point lights' shadows away at once and after
+// every scene load (each scene sets its own look first); on again, the
+// scene's own choice is back, and a scene without them stays without.
+TEST(GameOptions, LampShadowsOffHoldsOverTheScenesLook) {
+  const fs::path dir = scratch("shadows");
+  {
+    PrefsStore store(dir);
+    store.setInt("lampShadows", 0);
+  }
+  OptionsRun run(dir, false, true);
+  const nlohmann::ordered_json lit = nlohmann::ordered_json::object();
+  const nlohmann::ordered_json unlit = nlohmann::ordered_json::parse(R"({"render": {"pointShadows": false}})");
+  EXPECT_FALSE(run.render->pointShadows()) << "from the store at start";
+  for (int load = 0; load < 2; ++load) {
+    run.render->sceneLoaded(lit);
+    run.options->sceneLoaded({});
+    EXPECT_FALSE(run.render->pointShadows()) << "after scene load " << load;
+  }
+  run.options->set(GameOptions::LampShadows, 1);
+  EXPECT_TRUE(run.render->pointShadows()) << "the scene has them";
+  run.render->sceneLoaded(unlit);
+  run.options->sceneLoaded({});
+  EXPECT_FALSE(run.render->pointShadows()) << "the scene has none";
+  run.options->reset();
+  EXPECT_FALSE(run.render->pointShadows());
+  EXPECT_TRUE(run.options->lampShadows()) << "on by default";
+  EXPECT_TRUE(run.w.errors.empty());
 }
