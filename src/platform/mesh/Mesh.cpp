@@ -63,6 +63,17 @@ void disc(Mesh& m, float radius, float y, bool up, int segments) {
 }
 }  // namespace
 
+Bounds Bounds::transformed(const Mat4& toWorld) const {
+  Bounds out{Vec3(INFINITY), Vec3(-INFINITY)};
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 corner((i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z);
+    const Vec3 w(toWorld * Vec4(corner, 1.0f));
+    out.min = glm::min(out.min, w);
+    out.max = glm::max(out.max, w);
+  }
+  return out;
+}
+
 Bounds Mesh::bounds() const {
   Bounds b;
   if (positions.empty()) return b;

@@ -17,6 +17,8 @@ struct Bounds {
   Vec3 max{0.0f};
   Vec3 center() const { return (min + max) * 0.5f; }
   Vec3 size() const { return max - min; }
+  // The box round this one's eight corners taken through `toWorld`.
+  Bounds transformed(const Mat4& toWorld) const;
 };
 
 class Mesh {

@@ -73,14 +73,7 @@ Bounds Collider::bounds() const {
     lo = s.center + mb.min;
     hi = s.center + mb.max;
   }
-  Bounds out{Vec3(INFINITY), Vec3(-INFINITY)};
-  for (int i = 0; i < 8; ++i) {
-    Vec3 corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
-    Vec3 w = t.transformPoint(corner);
-    out.min = glm::min(out.min, w);
-    out.max = glm::max(out.max, w);
-  }
-  return out;
+  return Bounds{lo, hi}.transformed(t.localToWorld());
 }
 
 void Collider::registerClass(ClassRegistry& r) {

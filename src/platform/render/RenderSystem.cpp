@@ -165,6 +165,7 @@ const StaticBatcher& RenderSystem::staticBatches() {
 void RenderSystem::addLight(Light& l) { addOnce(lights_, l); }
 void RenderSystem::removeLight(Light& l) { removeFrom(lights_, l); }
 void RenderSystem::addLine(LineRenderer& l) { addOnce(lines_, l); }
+void RenderSystem::removeLine(LineRenderer& l) { removeFrom(lines_, l); }
 void RenderSystem::addCover(RoomCover& c) { addOnce(covers_, c); }
 void RenderSystem::removeCover(RoomCover& c) { removeFrom(covers_, c); }
 
@@ -181,7 +182,6 @@ void RenderSystem::updateCovers() {
     rooms_.cover(c->openingIndex, c->inPlace());
   }
 }
-void RenderSystem::removeLine(LineRenderer& l) { removeFrom(lines_, l); }
 
 void RenderSystem::rescan() {
   cameras_.clear();

@@ -11,7 +11,7 @@ namespace zirna {
 bool RoomCover::inPlace() const {
   const Transform& t = transform();
   constexpr float kMoved = 0.05f;
-  const float cosHalf = std::cos(glm::radians(3.0f) * 0.5f);
+  static const float cosHalf = std::cos(glm::radians(3.0f) * 0.5f);  // a turn of 3 degrees
   return glm::length(t.position() - startPos_) < kMoved && std::abs(glm::dot(t.rotation(), startRot_)) > cosHalf;
 }
 

@@ -64,15 +64,8 @@ float worldRadius(const Mesh& m, const Mat4& model) {
 // The rooms a piece's box in world space lies in.
 RoomGraph::Mask roomsOf(const RoomGraph& rooms, const Mesh& m, const Mat4& model) {
   if (rooms.empty()) return RoomGraph::kAll;
-  const Bounds b = m.bounds();
-  Vec3 lo(1e30f), hi(-1e30f);
-  for (int k = 0; k < 8; ++k) {
-    const Vec3 p((k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y, (k & 4) ? b.max.z : b.min.z);
-    const Vec3 w(model * Vec4(p, 1.0f));
-    lo = glm::min(lo, w);
-    hi = glm::max(hi, w);
-  }
-  return rooms.roomsOf(lo, hi);
+  const Bounds w = m.bounds().transformed(model);
+  return rooms.roomsOf(w.min, w.max);
 }
 
 using Cell = std::tuple<int, int, int>;
